@@ -1,6 +1,5 @@
+// The demo's little world, its textures, its start-up and the whole program.
 #include "umbrafield.h"
-
-#include <cmath>
 
 namespace umbrafield {
 
@@ -14,33 +13,21 @@ float Anim = 1.0f;
 
 namespace {
 
-constexpr double kFarPlane = 100.0;
-constexpr int kShadowSize = 512;
-constexpr int kShadowDepth = 100;
-constexpr float kShadowZoom = 2.56f;
-constexpr float kLightRadius = 55.0f;
-constexpr float kLightHeight = 25.0f;
-constexpr float kLightW = 0.1f;
-constexpr float kLightStep = 0.025f;
-// Anim is kept within one turn below its start so that single precision
-// never coarsens the step, however long the demo runs.
-constexpr float kTurn = 6.28318530717958647692f;
-
 constexpr float kCrenellations[12][3] = {
     {5.1f, 5, -0.9f}, {5.1f, 5, -0.3f}, {5.1f, 5, 0.3f}, {5.1f, 5, 0.9f},
     {6.9f, 5, -0.9f}, {6.9f, 5, -0.3f}, {6.9f, 5, 0.3f}, {6.9f, 5, 0.9f},
     {5.7f, 5, -0.9f}, {6.3f, 5, -0.9f}, {5.7f, 5, 0.9f}, {6.3f, 5, 0.9f},
 };
 
-void Teapot() {
+}  // namespace
+
+void Teapot(int resolution) {
   glPushMatrix();
   glTranslatef(0, 0, 7.5f);
   glRotatef(90, -1, 0, 0);
-  PutGLTeapot(0, 0, 0, 1.0f, 32);
+  PutGLTeapot(0, 0, 0, 1.0f, resolution);
   glPopMatrix();
 }
-
-}  // namespace
 
 void Floor() { Quad(-10, 0, -10, 10, 0, -10, -10, 0, 10, 10, 0, 10); }
 
@@ -106,10 +93,14 @@ bool AskFullScreen() {
 }
 
 void OpenGL_Texture() {
-  TextureLoadID("Floor04.bmp", 0);
-  TextureLoadID("rock.bmp", 1);
-  TextureLoadID("stoneblocks.bmp", 2);
-  TextureLoadID("marmorizato.bmp", 3);
+  for (int slot = 0; slot < kTextureCount; ++slot) {
+    TextureLoadID(kTextureFiles[slot], slot);
+    // The library leaves an unreadable file's slot empty and says nothing;
+    // the program names it, so that a grey world is never a mystery.
+    GLint width = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    if (width == 0) WarnUnreadableTexture(kTextureFiles[slot]);
+  }
 }
 
 void OpenGL_CreateList() {
@@ -121,55 +112,11 @@ void OpenGL_CreateList() {
 void Start(bool full_screen) {
   FullScreen = full_screen;
   OGLWindowSetting(Arrow, "", Generic, "");
-  CreateOGLWindow("Creazione di ombre tramite texture", 800, 600, 32, FullScreen);
+  CreateOGLWindow(kTitle, kWindowWidth, kWindowHeight, kWindowBits, FullScreen);
   OpenGL_Init(kFarPlane, 0, 0, 0, 0);
   SetGLRefractive();
   SetGLLight(GL_LIGHT0, 0, 0, 0, kLightW);
   OpenGL_CreateList();
-}
-
-void OpenGL_Draw2D() {
-  OpenGL_I2D(0, 0, 0, 0);
-  OpenGL_Init(kFarPlane, 0, 0, 0, 0);
-}
-
-void OpenGL_Keyboard() {
-  if (SetGLKey('1')) SelectTypeShadow = SHADOW_TEXTURE_SOFTH;
-  if (SetGLKey('2')) SelectTypeShadow = SHADOW_TEXTURE_MEDIUM;
-  if (SetGLKey('3')) SelectTypeShadow = SHADOW_TEXTURE_DARK;
-}
-
-void OpenGL_Draw() {
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glLoadIdentity();
-  GenTexShadow(BaseScena2, LightModelView, LightProjection, kShadowSize, kShadowDepth, kShadowZoom);
-  OpenGL_Draw2D();
-  OpenGL_Keyboard();
-  glTranslatef(0, 0, -30);
-  glRotatef(45, 1, 0, 0);
-  SetGLMouseMove(GL_M0, 2);
-  Anim = Anim - kLightStep;
-  if (Anim <= 1.0f - kTurn) Anim += kTurn;
-  PutGLPointLight(GL_LIGHT0, 0, float(-double(kLightRadius) * std::cos(double(Anim))), kLightHeight,
-                  float(double(kLightRadius) * std::sin(double(Anim))), kLightW);
-  BindTexShadow(Scena, LightModelView, LightProjection);
-  DrawTexShadow(BaseScena, SelectTypeShadow, M_ShadowMap);
-}
-
-void LoopPass(void (*before_swap)()) {
-  glClear(GL_COLOR_BUFFER_BIT);
-  SetGLMsg();
-  OpenGL_Draw();
-  if (before_swap) before_swap();
-  SwapBuffers(DCWindow);
-}
-
-int Loop() {
-  do {
-    LoopPass();
-  } while (Active);
-  DeleteOGLWindow();
-  return 0;
 }
 
 int Run() {

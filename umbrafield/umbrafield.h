@@ -3,7 +3,9 @@
 // and the tests.
 #pragma once
 
+#include "frame.h"
 #include "lumicore/lumicore.h"
+#include "textures.h"
 
 namespace umbrafield {
 
@@ -17,18 +19,28 @@ extern float Anim;
 void Floor();               // the floor quad
 void PyramidPillarsWall();  // the six slabs, the three pillars and the wall
 void Tower();               // the shaft, its top and the twelve crenellations
+// The teapot, 7.5 units in front of the pyramid, its patches evaluated on a
+// grid of resolution by resolution steps.
+constexpr int kTeapotResolution = 32;
+void Teapot(int resolution = kTeapotResolution);
 void Quad(float X1, float Y1, float Z1, float X2, float Y2, float Z2, float X3, float Y3, float Z3, float X4,
           float Y4, float Z4);
 void BaseScena();   // the world for the shadow pass: no texture selection
 void BaseScena2();  // the shadow casters: everything but the floor
 void Scena();       // the textured world
 
+// The scene textures, one a slot, read from the working directory
+// (UseTextureDir in textures.h finds it).
+constexpr int kTextureCount = 4;
+constexpr const char* kTextureFiles[kTextureCount] = {"Floor04.bmp", "rock.bmp", "stoneblocks.bmp",
+                                                      "marmorizato.bmp"};
+
 // Start-up: the full-screen question, then window, view, light, textures and
 // the shadow texture.
 bool AskFullScreen();
 void Start(bool full_screen);
 void OpenGL_CreateList();
-void OpenGL_Texture();
+void OpenGL_Texture();  // loads the textures; one line on stderr for each left empty
 
 // One frame and its steps.
 void OpenGL_Draw();

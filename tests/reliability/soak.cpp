@@ -10,16 +10,18 @@
 // the first hundred frames or so); the resident memory is printed every K
 // frames (250) and may end at most KB (4096) above its reference. --slots
 // prints, after the frames, one line "slot I name T width W" per scene
-// texture slot. The scene textures are read from the working directory, as
-// the demo reads them. Exit status 0 when every check held, 1 otherwise.
+// texture slot. The scene textures are found as the demo finds them. Exit
+// status 0 when every check held, 1 otherwise, 2 for a refused argument.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
-#include "umbrafield.h"
+#include "cli.h"
+#include "headless.h"
 
 namespace {
 
@@ -69,53 +71,43 @@ long RssKb() {
   return kb;
 }
 
-int AnswerWindowed(LPCSTR, LPCSTR, UINT) { return IDNO; }
-
-bool ParseCount(const char* s, long lo, long* out) {
-  if (!s || !*s) return false;
-  char* end = nullptr;
-  long v = std::strtol(s, &end, 10);
-  if (*end || v < lo) return false;
-  *out = v;
-  return true;
-}
-
 int Compare(const char* what, long early, long late) {
   if (early == late) return 0;
   std::fprintf(stderr, "umbrafield-soak: %s was %ld after the first frames, %ld at the end\n", what, early, late);
   return 1;
 }
 
+const char kUsage[] =
+    "usage: umbrafield-soak [--frames N] [--warmup W] [--rss-slack KB] [--sample K] [--slots]\n"
+    "Runs the demo's start-up and frames headless and checks that GL reports no\n"
+    "error after any frame and that its state and the resident memory after the\n"
+    "last frame are what they were after the first W.\n"
+    "  --frames N       frames to run (UMBRAFIELD_SOAK_FRAMES, or 3000)\n"
+    "  --warmup W       frames before the reference state is taken (150)\n"
+    "  --rss-slack KB   how far the resident memory may end above it (4096)\n"
+    "  --sample K       print the resident memory every K frames (250)\n"
+    "  --slots          print each scene texture slot's name and width\n"
+    "  --help, --version\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
   long frames = 3000, warmup = 150, rss_slack_kb = 4096, sample = 250;
   bool slots = false;
-  if (const char* env = std::getenv("UMBRAFIELD_SOAK_FRAMES"); env && !ParseCount(env, 1, &frames)) {
-    std::fprintf(stderr, "umbrafield-soak: bad UMBRAFIELD_SOAK_FRAMES '%s'\n", env);
-    return 2;
-  }
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
-    bool ok;
-    if (a == "--frames") ok = ParseCount(v, 1, &frames), ++i;
-    else if (a == "--warmup") ok = ParseCount(v, 1, &warmup), ++i;
-    else if (a == "--sample") ok = ParseCount(v, 1, &sample), ++i;
-    else if (a == "--rss-slack") ok = ParseCount(v, 0, &rss_slack_kb), ++i;
-    else if (a == "--slots") ok = slots = true;
-    else ok = false;
-    if (!ok) {
-      std::fprintf(stderr, "umbrafield-soak: bad argument '%s'\n", a.c_str());
-      return 2;
-    }
-  }
+  constexpr long kMost = std::numeric_limits<int>::max();
+  umbrafield::cli::Options options("umbrafield-soak", kUsage);
+  options.Whole("--frames", 1, kMost, &frames)
+      .Whole("--warmup", 1, kMost, &warmup)
+      .Whole("--sample", 1, kMost, &sample)
+      .Whole("--rss-slack", 0, kMost, &rss_slack_kb)
+      .Flag("--slots", &slots);
+  if (const char* env = std::getenv("UMBRAFIELD_SOAK_FRAMES");
+      env && !umbrafield::cli::ParseWhole(env, 1, kMost, &frames))
+    return options.Refuse("UMBRAFIELD_SOAK_FRAMES", umbrafield::cli::WholeRule(1, kMost), env);
+  if (auto status = options.Parse(argc, argv)) return *status;
   if (warmup > frames) warmup = frames;
 
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  PlatformSetMessageBoxHook(AnswerWindowed);
-  PlatformSetSwapInterval(0);
-  umbrafield::Start(umbrafield::AskFullScreen());
+  if (!umbrafield::StartHeadless()) return 1;
   int failures = 0;
   if (GLenum e = glGetError(); e != GL_NO_ERROR) {
     std::fprintf(stderr, "umbrafield-soak: GL error 0x%04x after start-up\n", e);
@@ -168,7 +160,7 @@ int main(int argc, char** argv) {
               frames > warmup ? 1000.0 * late_s / double(frames - warmup) : 1000.0 * total_s / double(frames),
               early_rss, late_rss, peak_rss);
   if (slots) {
-    for (int slot = 0; slot < 4; ++slot) {
+    for (int slot = 0; slot < umbrafield::kTextureCount; ++slot) {
       GLint width = 0;
       glBindTexture(GL_TEXTURE_2D, lumicore::TextureID2[slot]);
       glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);

@@ -56,13 +56,12 @@ class Frame : public ::testing::Test {
   // The demo's state as it is at the start of frame n (1 = the first).
   static void RewindTo(int n) {
     Anim = 1.0f;
-    SetGLLight(GL_LIGHT0, 0, 0, 0, 0.1f);
+    SetGLLight(GL_LIGHT0, 0, 0, 0, kLightW);
     for (int i = 1; i < n; ++i) {
       glMatrixMode(GL_MODELVIEW);
       glLoadIdentity();
-      Anim -= 0.025f;
-      PutGLPointLight(GL_LIGHT0, 0, float(-55.0 * std::cos(double(Anim))), 25, float(55.0 * std::sin(double(Anim))),
-                      0.1f);
+      AdvanceLight();
+      PutLight();
     }
   }
 };
@@ -104,7 +103,7 @@ TEST_F(Frame, DepthPassState) {
   glClear(GL_COLOR_BUFFER_BIT);
   Rgb before = PixelAt(700, 550);
   glLoadIdentity();
-  GenTexShadow(BaseScena2, LightModelView, LightProjection, 512, 100, 2.56f);
+  GenTexShadow(BaseScena2, LightModelView, LightProjection, kShadowSize, kShadowDepth, kShadowZoom);
   GLint viewport[4];
   glGetIntegerv(GL_VIEWPORT, viewport);
   EXPECT_EQ(viewport[0], 0);
@@ -118,7 +117,7 @@ TEST_F(Frame, DepthPassState) {
   ExpectMatrixNear(m, LightModelView, 0, "modelview");
   // A 45-degree field narrowed by the zoom, near 35, far 100.
   const double f = 1 / std::tan(22.5 * M_PI / 180);
-  EXPECT_NEAR(LightProjection[0], 2.56 * f, 1e-4);
+  EXPECT_NEAR(LightProjection[0], kShadowZoom * f, 1e-4);
   EXPECT_NEAR(LightProjection[10], -(100.0 + 35) / (100 - 35), 1e-5);
   EXPECT_NEAR(LightProjection[14], -2 * 100.0 * 35 / (100 - 35), 1e-4);
   // The light camera stands at the light and looks at the origin.
@@ -154,15 +153,15 @@ TEST_F(Frame, DepthPassState) {
 TEST_F(Frame, QualityBelowOneCountsAsOne) {
   RewindTo(5);
   GLfloat half[16], one[16];
-  GenTexShadow(BaseScena2, LightModelView, half, 512, 100, 0.5f);
-  GenTexShadow(BaseScena2, LightModelView, one, 512, 100, 1.0f);
+  GenTexShadow(BaseScena2, LightModelView, half, kShadowSize, kShadowDepth, 0.5f);
+  GenTexShadow(BaseScena2, LightModelView, one, kShadowSize, kShadowDepth, 1.0f);
   ExpectMatrixNear(half, one, 0, "projection");
   EXPECT_NEAR(one[5], 1 / std::tan(22.5 * M_PI / 180), 1e-5);
 }
 
 TEST_F(Frame, SizeLargerThanTheDrawingAreaIsClamped) {
   RewindTo(5);
-  GenTexShadow(BaseScena2, LightModelView, LightProjection, 1024, 100, 2.56f);
+  GenTexShadow(BaseScena2, LightModelView, LightProjection, 1024, kShadowDepth, kShadowZoom);
   GLint viewport[4], w = 0;
   glGetIntegerv(GL_VIEWPORT, viewport);
   glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
@@ -175,7 +174,7 @@ TEST_F(Frame, LightOverTheTargetLightsEverything) {
   // The first frame's light camera stands at the origin it looks at.
   for (float y : {0.0f, 25.0f}) {
     SetGLLight(GL_LIGHT0, 0, y, 0, 0.1f);
-    GenTexShadow(BaseScena2, LightModelView, LightProjection, 512, 100, 2.56f);
+    GenTexShadow(BaseScena2, LightModelView, LightProjection, kShadowSize, kShadowDepth, kShadowZoom);
     for (int i = 0; i < 16; ++i) {
       EXPECT_TRUE(std::isfinite(LightModelView[i])) << i;
       EXPECT_TRUE(std::isfinite(LightProjection[i])) << i;
@@ -183,7 +182,7 @@ TEST_F(Frame, LightOverTheTargetLightsEverything) {
     // Every world point maps to the middle of the texture at a depth that
     // passes the comparison.
     GLfloat tm[16];
-    OpenGL_Init(100, 0, 0, 0, 0);
+    OpenGL_Init(kFarPlane, 0, 0, 0, 0);
     BindTexShadow([] {}, LightModelView, LightProjection);
     glGetFloatv(GL_TEXTURE_MATRIX, tm);
     const float p[4] = {3, 1, -7, 1};
@@ -197,7 +196,7 @@ TEST_F(Frame, LightOverTheTargetLightsEverything) {
 
 TEST_F(Frame, TexturedPassLoadsTheLightCameraIntoTheTextureMatrix) {
   RewindTo(5);
-  GenTexShadow(BaseScena2, LightModelView, LightProjection, 512, 100, 2.56f);
+  GenTexShadow(BaseScena2, LightModelView, LightProjection, kShadowSize, kShadowDepth, kShadowZoom);
   OpenGL_Draw2D();
   static GLfloat during[16];
   BindTexShadow([] { glGetFloatv(GL_TEXTURE_MATRIX, during); }, LightModelView, LightProjection);
@@ -336,7 +335,7 @@ TEST_F(Frame, KeysChooseTheStrength) {
 
 // ------------------------------------------------------------ the world
 std::vector<testgl::FeedbackPolygon> Capture(void (*scene)()) {
-  OpenGL_Init(100, 0, 0, 0, 0);
+  OpenGL_Init(kFarPlane, 0, 0, 0, 0);
   glTranslatef(0, 0, -30);
   glRotatef(45, 1, 0, 0);
   return testgl::CapturePolygons(scene);
@@ -382,7 +381,7 @@ TEST_F(Frame, FloorQuadIsTwoSidedWithAnUpNormal) {
   EXPECT_FALSE(two_side) << "two-sided lighting is off after the quad";
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
-  OpenGL_Init(100, 0, 0, 0, 0);
+  OpenGL_Init(kFarPlane, 0, 0, 0, 0);
   glTranslatef(0, 0, -30);
   glRotatef(-45, 1, 0, 0);  // from below the floor
   auto below = testgl::CapturePolygons([] { Quad(-10, 0, -10, 10, 0, -10, -10, 0, 10, 10, 0, 10); });
@@ -404,7 +403,7 @@ TEST_F(Frame, TexturedSceneSelectsItsSlots) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 1, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, colours[i]);
     TextureID2[i] = plain[i];
   }
-  OpenGL_Init(100, 0, 0, 0, 0);
+  OpenGL_Init(kFarPlane, 0, 0, 0, 0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glDisable(GL_LIGHTING);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
@@ -458,14 +457,12 @@ int g_shadow_x, g_shadow_y, g_lit_x, g_lit_y;
 void RenderFrameWithProbes(int strength) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glLoadIdentity();
-  GenTexShadow(BaseScena2, LightModelView, LightProjection, 512, 100, 2.56f);
+  GenTexShadow(BaseScena2, LightModelView, LightProjection, kShadowSize, kShadowDepth, kShadowZoom);
   const float shadow_light[3] = {LightPosition[0], LightPosition[1], LightPosition[2]};
   OpenGL_Draw2D();
-  glTranslatef(0, 0, -30);
-  glRotatef(45, 1, 0, 0);
-  SetGLMouseMove(GL_M0, 2);
-  Anim -= 0.025f;
-  PutGLPointLight(GL_LIGHT0, 0, float(-55.0 * std::cos(double(Anim))), 25, float(55.0 * std::sin(double(Anim))), 0.1f);
+  ApplyCamera();
+  AdvanceLight();
+  PutLight();
   // A floor point behind the tower as the shadow camera sees it, and one
   // between the pyramid and the pillars, open to the light.
   const float tower[3] = {6, 1, 0};

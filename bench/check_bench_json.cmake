@@ -1,5 +1,6 @@
-# Runs umbrafield-bench --quick --json and fails unless the JSON parses and
-# holds every figure the benchmark promises, each of the right kind.
+# Runs umbrafield-bench --quick --json and fails unless the JSON parses, holds
+# every figure the benchmark promises, each of the right kind, and the timed
+# frame's picture is the demo's own, pixel for pixel.
 file(REMOVE "${JSON}")
 execute_process(COMMAND "${BENCH}" --quick --json "${JSON}" RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
@@ -36,5 +37,11 @@ foreach(i RANGE ${last})
       message(FATAL_ERROR "teapot[${i}].${key}: ${type} ${err}")
     endif()
   endforeach()
+endforeach()
+foreach(key timed_frame_pixels_differ timed_frame_max_difference)
+  string(JSON value ERROR_VARIABLE err GET "${doc}" ${key})
+  if(err OR NOT value EQUAL 0)
+    message(FATAL_ERROR "the timed frame's picture differs from the demo's: ${key} is ${value} ${err}")
+  endif()
 endforeach()
 message(STATUS "umbrafield-bench JSON holds every key")

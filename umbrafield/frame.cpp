@@ -14,7 +14,19 @@ namespace {
 
 constexpr float kTurn = 6.28318530717958647692f;
 
+const FrameHooks* g_hooks = nullptr;
+
+void After(FrameStep step) {
+  if (g_hooks && g_hooks->after) g_hooks->after(step);
+}
+
+LumiProcedure Casters() { return g_hooks && g_hooks->casters ? g_hooks->casters : BaseScena2; }
+LumiProcedure Textured() { return g_hooks && g_hooks->textured ? g_hooks->textured : Scena; }
+LumiProcedure Base() { return g_hooks && g_hooks->base ? g_hooks->base : BaseScena; }
+
 }  // namespace
+
+void SetFrameHooks(const FrameHooks* hooks) { g_hooks = hooks; }
 
 void ApplyCamera() {
   glTranslatef(0, 0, -kCameraDistance);
@@ -46,22 +58,31 @@ void OpenGL_Keyboard() {
 void OpenGL_Draw() {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glLoadIdentity();
-  GenTexShadow(BaseScena2, LightModelView, LightProjection, kShadowSize, kShadowDepth, kShadowZoom);
+  After(FrameStep::kFrameClear);
+  GenTexShadow(Casters(), LightModelView, LightProjection, kShadowSize, kShadowDepth, kShadowZoom);
+  After(FrameStep::kDepthPass);
   OpenGL_Draw2D();
   OpenGL_Keyboard();
   ApplyCamera();
   AdvanceLight();
   PutLight();
-  BindTexShadow(Scena, LightModelView, LightProjection);
-  DrawTexShadow(BaseScena, SelectTypeShadow, M_ShadowMap);
+  After(FrameStep::kSetUp);
+  BindTexShadow(Textured(), LightModelView, LightProjection);
+  After(FrameStep::kTexturedPass);
+  DrawTexShadow(Base(), SelectTypeShadow, M_ShadowMap);
+  After(FrameStep::kShadowPass);
 }
 
 void LoopPass(void (*before_swap)()) {
+  After(FrameStep::kBegin);
   glClear(GL_COLOR_BUFFER_BIT);
+  After(FrameStep::kClear);
   SetGLMsg();
+  After(FrameStep::kMessages);
   OpenGL_Draw();
   if (before_swap) before_swap();
   SwapBuffers(DCWindow);
+  After(FrameStep::kSwap);
 }
 
 int Loop() {

@@ -3,6 +3,8 @@
 // frame, for the demo and for every program that draws its world.
 #pragma once
 
+#include "lumicore/lumicore.h"
+
 namespace umbrafield {
 
 // The window the demo asks for: its drawing area in pixels, colour bits and
@@ -45,5 +47,32 @@ void AdvanceLight();
 // in the current modelview's coordinates; a marker_size above 0 also draws
 // the light as a point of that size.
 void PutLight(float marker_size = 0);
+
+// The steps of one pass of the frame loop (LoopPass), in their order.
+enum class FrameStep {
+  kBegin,         // nothing done yet
+  kClear,         // the loop's colour clear
+  kMessages,      // one window message handled (SetGLMsg)
+  kFrameClear,    // the frame's colour and depth clear, the identity loaded
+  kDepthPass,     // GenTexShadow
+  kSetUp,         // the 2D and 3D views, the keys, the camera and the light
+  kTexturedPass,  // BindTexShadow
+  kShadowPass,    // DrawTexShadow
+  kSwap,          // SwapBuffers
+};
+
+// What a program that measures the demo's frame puts into it, without a copy
+// of it: the scene each pass draws (null: the demo's own BaseScena2, Scena
+// and BaseScena) and a function called after each step (null: none).
+struct FrameHooks {
+  lumicore::LumiProcedure casters = nullptr;
+  lumicore::LumiProcedure textured = nullptr;
+  lumicore::LumiProcedure base = nullptr;
+  void (*after)(FrameStep step) = nullptr;
+};
+
+// The hooks of every frame that follows, until changed; null, as in the demo,
+// for the demo's own frame. The frame keeps the pointer, not a copy.
+void SetFrameHooks(const FrameHooks* hooks);
 
 }  // namespace umbrafield

@@ -21,10 +21,14 @@ constexpr float kCrenellations[12][3] = {
 
 }  // namespace
 
-void Teapot(int resolution) {
-  glPushMatrix();
+void PlaceTeapot() {
   glTranslatef(0, 0, 7.5f);
   glRotatef(90, -1, 0, 0);
+}
+
+void Teapot(int resolution) {
+  glPushMatrix();
+  PlaceTeapot();
   PutGLTeapot(0, 0, 0, 1.0f, resolution);
   glPopMatrix();
 }
@@ -109,10 +113,12 @@ void OpenGL_CreateList() {
   SetTexShadow(M_ShadowMap);
 }
 
-void Start(bool full_screen) {
+void Start(bool full_screen) { StartAt(full_screen, kWindowWidth, kWindowHeight); }
+
+void StartAt(bool full_screen, int width, int height) {
   FullScreen = full_screen;
   OGLWindowSetting(Arrow, "", Generic, "");
-  CreateOGLWindow(kTitle, kWindowWidth, kWindowHeight, kWindowBits, FullScreen);
+  CreateOGLWindow(kTitle, width, height, kWindowBits, FullScreen);
   OpenGL_Init(kFarPlane, 0, 0, 0, 0);
   SetGLRefractive();
   SetGLLight(GL_LIGHT0, 0, 0, 0, kLightW);

@@ -21,8 +21,11 @@ void PyramidPillarsWall();  // the six slabs, the three pillars and the wall
 void Tower();               // the shaft, its top and the twelve crenellations
 // The teapot, 7.5 units in front of the pyramid, its patches evaluated on a
 // grid of resolution by resolution steps.
+// PlaceTeapot multiplies the modelview matrix by the teapot's placement, its
+// spout along x and its lid up.
 constexpr int kTeapotResolution = 32;
 void Teapot(int resolution = kTeapotResolution);
+void PlaceTeapot();
 void Quad(float X1, float Y1, float Z1, float X2, float Y2, float Z2, float X3, float Y3, float Z3, float X4,
           float Y4, float Z4);
 void BaseScena();   // the world for the shadow pass: no texture selection
@@ -39,6 +42,9 @@ constexpr const char* kTextureFiles[kTextureCount] = {"Floor04.bmp", "rock.bmp",
 // the shadow texture.
 bool AskFullScreen();
 void Start(bool full_screen);
+// The same start-up with a drawing area of width by height pixels, for
+// measuring how the frame's cost grows with it.
+void StartAt(bool full_screen, int width, int height);
 void OpenGL_CreateList();
 void OpenGL_Texture();  // loads the textures; one line on stderr for each left empty
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "lumicore/lumicore.h"
@@ -258,14 +260,27 @@ TEST_F(Window, StatusBarPartsAreClamped) {
   EXPECT_EQ(CreateStatusBar(0), 0u);
 }
 
-// Last: the teardown, then what comes after it.
-TEST_F(Window, ZZTeardownIsSafeTwice) {
-  DeleteOGLWindow();
-  EXPECT_FALSE(Active) << "DestroyWindow delivers WM_DESTROY";
-  EXPECT_FALSE(IsWindow(HWindow));
-  EXPECT_EQ(SDL_GL_GetCurrentContext(), nullptr);
-  DeleteOGLWindow();
-  EXPECT_FALSE(SwapBuffers(DCWindow));
+// The teardown, then what comes after it, in a process of its own so that it
+// runs after the window's other uses whatever order the tests run in. Each
+// check prints its finding; the line must read as every one holding.
+TEST(WindowTeardownDeathTest, IsSafeTwice) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        PlatformSetMessageBoxHook(RecordBox);
+        PlatformSetSwapInterval(0);
+        OGLWindowSetting(Arrow, "", Generic, "");
+        if (!CreateOGLWindow("Creazione di ombre tramite texture", 800, 600, 32, false)) std::exit(3);
+        const bool used = SwapBuffers(DCWindow);
+        DeleteOGLWindow();
+        // DestroyWindow delivers WM_DESTROY, which clears Active.
+        std::fprintf(stderr, "used %d active %d window %d context %d", int(used), int(Active),
+                     int(IsWindow(HWindow) != FALSE), int(SDL_GL_GetCurrentContext() != nullptr));
+        DeleteOGLWindow();
+        std::fprintf(stderr, " swap after %d\n", int(SwapBuffers(DCWindow) != FALSE));
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "used 1 active 0 window 0 context 0 swap after 0\n");
 }
 
 // Every creation failure shows its box and ends the program with status 1.

@@ -1,5 +1,6 @@
-// Whole frames of the demo, headless: the shadow operations' state, the
-// world's geometry and texture slots, and pictures against references.
+// Whole frames of the demo, headless: its start-up, its light and keys, the
+// world's geometry and texture slots, and pictures against references. The
+// shadow passes' own state is tested beside the library's other tests.
 #include <GL/glu.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -8,63 +9,21 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "demo_fixture.h"
 #include "gl_context.h"
-#include "umbrafield.h"
+#include "headless.h"
 
 using namespace lumicore;
 using namespace umbrafield;
+using demotest::PixelAt;
+using demotest::Rgb;
 
 namespace {
 
-int AnswerNo(LPCSTR, LPCSTR, UINT) { return IDNO; }
-
-struct Rgb {
-  double r, g, b;
-  double Sum() const { return r + g + b; }
-};
-
-Rgb PixelAt(int x, int y) {
-  GLfloat p[4];
-  glReadBuffer(GL_BACK);
-  glReadPixels(x, y, 1, 1, GL_RGBA, GL_FLOAT, p);
-  return {p[0], p[1], p[2]};
-}
-
-void Matrix(GLenum which, GLfloat out[16]) { glGetFloatv(which, out); }
-
-void ExpectMatrixNear(const GLfloat* a, const GLfloat* b, float tolerance, const char* what) {
-  for (int i = 0; i < 16; ++i) EXPECT_NEAR(a[i], b[i], tolerance) << what << " element " << i;
-}
-
-// The demo's window, textures and shadow texture, made once.
-class Frame : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    PlatformSetMessageBoxHook(AnswerNo);
-    PlatformSetSwapInterval(0);
-    Start(AskFullScreen());
-  }
-  void SetUp() override {
-    ASSERT_TRUE(Active);
-    XRot = YRot = Depth = 0;
-    SelectTypeShadow = SHADOW_TEXTURE_SOFTH;
-  }
-  // The demo's state as it is at the start of frame n (1 = the first).
-  static void RewindTo(int n) {
-    Anim = 1.0f;
-    SetGLLight(GL_LIGHT0, 0, 0, 0, kLightW);
-    for (int i = 1; i < n; ++i) {
-      glMatrixMode(GL_MODELVIEW);
-      glLoadIdentity();
-      AdvanceLight();
-      PutLight();
-    }
-  }
-};
+using Frame = demotest::DemoTest;
 
 TEST_F(Frame, StartUpLeavesTheShadowTextureReady) {
   GLint bound = 0;
@@ -95,176 +54,6 @@ TEST_F(Frame, StartUpLeavesTheShadowTextureReady) {
   EXPECT_EQ(f, 0.0f);
   EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
   EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
-}
-
-TEST_F(Frame, DepthPassState) {
-  RewindTo(5);
-  glClearColor(0.25f, 0.5f, 0.75f, 1);
-  glClear(GL_COLOR_BUFFER_BIT);
-  Rgb before = PixelAt(700, 550);
-  glLoadIdentity();
-  GenTexShadow(BaseScena2, LightModelView, LightProjection, kShadowSize, kShadowDepth, kShadowZoom);
-  GLint viewport[4];
-  glGetIntegerv(GL_VIEWPORT, viewport);
-  EXPECT_EQ(viewport[0], 0);
-  EXPECT_EQ(viewport[1], 0);
-  EXPECT_EQ(viewport[2], 512);
-  EXPECT_EQ(viewport[3], 512);
-  GLfloat m[16];
-  Matrix(GL_PROJECTION_MATRIX, m);
-  ExpectMatrixNear(m, LightProjection, 0, "projection");
-  Matrix(GL_MODELVIEW_MATRIX, m);
-  ExpectMatrixNear(m, LightModelView, 0, "modelview");
-  // A 45-degree field narrowed by the zoom, near 35, far 100.
-  const double f = 1 / std::tan(22.5 * M_PI / 180);
-  EXPECT_NEAR(LightProjection[0], kShadowZoom * f, 1e-4);
-  EXPECT_NEAR(LightProjection[10], -(100.0 + 35) / (100 - 35), 1e-5);
-  EXPECT_NEAR(LightProjection[14], -2 * 100.0 * 35 / (100 - 35), 1e-4);
-  // The light camera stands at the light and looks at the origin.
-  GLfloat eye_origin[4] = {LightModelView[12], LightModelView[13], LightModelView[14], 0};
-  const float* L = LightPosition;
-  EXPECT_NEAR(std::sqrt(eye_origin[0] * eye_origin[0] + eye_origin[1] * eye_origin[1] + eye_origin[2] * eye_origin[2]),
-              std::sqrt(L[0] * L[0] + L[1] * L[1] + L[2] * L[2]), 1e-3);
-  EXPECT_NEAR(eye_origin[0], 0, 1e-4);
-  EXPECT_NEAR(eye_origin[1], 0, 1e-4);
-  GLint mode = 0;
-  glGetIntegerv(GL_MATRIX_MODE, &mode);
-  EXPECT_EQ(mode, GL_MODELVIEW);
-  EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
-  EXPECT_TRUE(glIsEnabled(GL_NORMALIZE));
-  EXPECT_FALSE(glIsEnabled(GL_POLYGON_OFFSET_FILL));
-  glGetIntegerv(GL_SHADE_MODEL, &mode);
-  EXPECT_EQ(mode, GL_SMOOTH);
-  GLboolean mask[4];
-  glGetBooleanv(GL_COLOR_WRITEMASK, mask);
-  EXPECT_TRUE(mask[0] && mask[1] && mask[2] && mask[3]);
-  Rgb after = PixelAt(700, 550);
-  EXPECT_EQ(after.Sum(), before.Sum()) << "the light's pass writes no colour";
-  GLint w = 0, format = 0;
-  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
-  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
-  EXPECT_EQ(w, 512);
-  EXPECT_TRUE(format == GL_DEPTH_COMPONENT || format == GL_DEPTH_COMPONENT24 || format == GL_DEPTH_COMPONENT16 ||
-              format == GL_DEPTH_COMPONENT32)
-      << std::hex << format;
-  glClearColor(0, 0, 0, 0);
-}
-
-TEST_F(Frame, QualityBelowOneCountsAsOne) {
-  RewindTo(5);
-  GLfloat half[16], one[16];
-  GenTexShadow(BaseScena2, LightModelView, half, kShadowSize, kShadowDepth, 0.5f);
-  GenTexShadow(BaseScena2, LightModelView, one, kShadowSize, kShadowDepth, 1.0f);
-  ExpectMatrixNear(half, one, 0, "projection");
-  EXPECT_NEAR(one[5], 1 / std::tan(22.5 * M_PI / 180), 1e-5);
-}
-
-TEST_F(Frame, SizeLargerThanTheDrawingAreaIsClamped) {
-  RewindTo(5);
-  GenTexShadow(BaseScena2, LightModelView, LightProjection, 1024, kShadowDepth, kShadowZoom);
-  GLint viewport[4], w = 0;
-  glGetIntegerv(GL_VIEWPORT, viewport);
-  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
-  EXPECT_EQ(viewport[2], 512) << "the largest power of two within 800 by 600";
-  EXPECT_EQ(w, 512);
-  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-}
-
-TEST_F(Frame, LightOverTheTargetLightsEverything) {
-  // The first frame's light camera stands at the origin it looks at.
-  for (float y : {0.0f, 25.0f}) {
-    SetGLLight(GL_LIGHT0, 0, y, 0, 0.1f);
-    GenTexShadow(BaseScena2, LightModelView, LightProjection, kShadowSize, kShadowDepth, kShadowZoom);
-    for (int i = 0; i < 16; ++i) {
-      EXPECT_TRUE(std::isfinite(LightModelView[i])) << i;
-      EXPECT_TRUE(std::isfinite(LightProjection[i])) << i;
-    }
-    // Every world point maps to the middle of the texture at a depth that
-    // passes the comparison.
-    GLfloat tm[16];
-    OpenGL_Init(kFarPlane, 0, 0, 0, 0);
-    BindTexShadow([] {}, LightModelView, LightProjection);
-    glGetFloatv(GL_TEXTURE_MATRIX, tm);
-    const float p[4] = {3, 1, -7, 1};
-    float out[4];
-    for (int r = 0; r < 4; ++r) out[r] = tm[r] * p[0] + tm[4 + r] * p[1] + tm[8 + r] * p[2] + tm[12 + r] * p[3];
-    EXPECT_FLOAT_EQ(out[0] / out[3], 0.5f);
-    EXPECT_FLOAT_EQ(out[1] / out[3], 0.5f);
-    EXPECT_LE(out[2] / out[3], 1.0f);
-  }
-}
-
-TEST_F(Frame, TexturedPassLoadsTheLightCameraIntoTheTextureMatrix) {
-  RewindTo(5);
-  GenTexShadow(BaseScena2, LightModelView, LightProjection, kShadowSize, kShadowDepth, kShadowZoom);
-  OpenGL_Draw2D();
-  static GLfloat during[16];
-  BindTexShadow([] { glGetFloatv(GL_TEXTURE_MATRIX, during); }, LightModelView, LightProjection);
-  GLfloat identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-  ExpectMatrixNear(during, identity, 0, "texture matrix in the textured pass");
-  // Expected: T(0.5) S(0.5) P M, multiplied out here.
-  auto mul = [](const GLfloat* a, const GLfloat* b, GLfloat* out) {
-    for (int c = 0; c < 4; ++c)
-      for (int r = 0; r < 4; ++r) {
-        double s = 0;
-        for (int k = 0; k < 4; ++k) s += double(a[k * 4 + r]) * b[c * 4 + k];
-        out[c * 4 + r] = GLfloat(s);
-      }
-  };
-  GLfloat bias[16] = {0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 1};
-  GLfloat bp[16], expected[16], actual[16];
-  mul(bias, LightProjection, bp);
-  mul(bp, LightModelView, expected);
-  glGetFloatv(GL_TEXTURE_MATRIX, actual);
-  ExpectMatrixNear(actual, expected, 1e-5f, "texture matrix");
-  GLint mode = 0;
-  glGetIntegerv(GL_MATRIX_MODE, &mode);
-  EXPECT_EQ(mode, GL_MODELVIEW);
-}
-
-TEST_F(Frame, ShadowPassBlendsByStrengthAndRestores) {
-  struct Case {
-    int type;
-    GLint src, dst;
-  };
-  const Case cases[] = {
-      {SHADOW_TEXTURE_SOFTH, GL_DST_COLOR, GL_ONE_MINUS_DST_COLOR},
-      {SHADOW_TEXTURE_MEDIUM, GL_DST_COLOR, GL_DST_COLOR},
-      {SHADOW_TEXTURE_DARK, GL_DST_COLOR, GL_SRC_COLOR},
-      {3, GL_SRC_ALPHA, GL_ONE},  // the function in force stays
-      {-1, GL_SRC_ALPHA, GL_ONE},
-  };
-  static GLint src, dst;
-  static GLboolean blend, gen[4];
-  static GLint env;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.type);
-    DrawTexShadow(
-        [] {
-          glGetIntegerv(GL_BLEND_SRC, &src);
-          glGetIntegerv(GL_BLEND_DST, &dst);
-          blend = glIsEnabled(GL_BLEND);
-          gen[0] = glIsEnabled(GL_TEXTURE_GEN_S);
-          gen[1] = glIsEnabled(GL_TEXTURE_GEN_T);
-          gen[2] = glIsEnabled(GL_TEXTURE_GEN_R);
-          gen[3] = glIsEnabled(GL_TEXTURE_GEN_Q);
-          glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &env);
-        },
-        c.type, M_ShadowMap);
-    EXPECT_EQ(src, c.src);
-    EXPECT_EQ(dst, c.dst);
-    EXPECT_TRUE(blend && gen[0] && gen[1] && gen[2] && gen[3]);
-    EXPECT_EQ(env, GL_MODULATE);
-    GLint v = 0;
-    glGetIntegerv(GL_BLEND_SRC, &v);
-    EXPECT_EQ(v, GL_SRC_ALPHA);
-    glGetIntegerv(GL_BLEND_DST, &v);
-    EXPECT_EQ(v, GL_ONE);
-    EXPECT_FALSE(glIsEnabled(GL_BLEND));
-    for (GLenum g : {GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R, GL_TEXTURE_GEN_Q}) EXPECT_FALSE(glIsEnabled(g));
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &v);
-    EXPECT_EQ(GLuint(v), M_ShadowMap);
-  }
 }
 
 TEST_F(Frame, ManyFramesKeepTheStateSteady) {
@@ -336,8 +125,7 @@ TEST_F(Frame, KeysChooseTheStrength) {
 // ------------------------------------------------------------ the world
 std::vector<testgl::FeedbackPolygon> Capture(void (*scene)()) {
   OpenGL_Init(kFarPlane, 0, 0, 0, 0);
-  glTranslatef(0, 0, -30);
-  glRotatef(45, 1, 0, 0);
+  ApplyCamera();
   return testgl::CapturePolygons(scene);
 }
 
@@ -362,7 +150,9 @@ TEST_F(Frame, ScenesDrawTheSameGeometry) {
   const size_t floor = base.size() - casters.size();
   ASSERT_GE(floor, 1u) << "the casters leave out the floor";
   for (size_t i = 0; i < casters.size(); ++i) ASSERT_TRUE(SamePositions(casters[i], base[floor + i])) << "polygon " << i;
-  EXPECT_FALSE(glIsEnabled(GL_LIGHT_MODEL_TWO_SIDE));
+  GLboolean two_side = GL_TRUE;
+  glGetBooleanv(GL_LIGHT_MODEL_TWO_SIDE, &two_side);
+  EXPECT_FALSE(two_side) << "two-sided lighting is off after the scenes";
 }
 
 TEST_F(Frame, FloorQuadIsTwoSidedWithAnUpNormal) {
@@ -454,23 +244,21 @@ TEST_F(Frame, TexturedSceneSelectsItsSlots) {
 Rgb g_textured_at_shadow, g_textured_at_lit;
 int g_shadow_x, g_shadow_y, g_lit_x, g_lit_y;
 
-void RenderFrameWithProbes(int strength) {
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glLoadIdentity();
-  GenTexShadow(BaseScena2, LightModelView, LightProjection, kShadowSize, kShadowDepth, kShadowZoom);
-  const float shadow_light[3] = {LightPosition[0], LightPosition[1], LightPosition[2]};
-  OpenGL_Draw2D();
-  ApplyCamera();
-  AdvanceLight();
-  PutLight();
-  // A floor point behind the tower as the shadow camera sees it, and one
-  // between the pyramid and the pillars, open to the light.
+float g_shadow_light[3];
+
+// The light the depth pass saw, kept before the frame moves it.
+void KeepShadowLight() { std::copy(LightPosition, LightPosition + 3, g_shadow_light); }
+
+// A floor point behind the tower as the shadow camera sees it, and one
+// between the pyramid and the pillars, open to the light, in window
+// coordinates of the camera the frame has just set up.
+void PlaceProbes() {
+  const float* L = g_shadow_light;
   const float tower[3] = {6, 1, 0};
-  const double u = shadow_light[1] / double(shadow_light[1] - tower[1]);
-  const double shadow[3] = {shadow_light[0] + u * (tower[0] - shadow_light[0]), 0,
-                            shadow_light[2] + u * (tower[2] - shadow_light[2])};
-  const double len = std::hypot(shadow_light[0], shadow_light[2]);
-  const double lit[3] = {4.5 * shadow_light[0] / len, 0, 4.5 * shadow_light[2] / len};
+  const double u = L[1] / double(L[1] - tower[1]);
+  const double shadow[3] = {L[0] + u * (tower[0] - L[0]), 0, L[2] + u * (tower[2] - L[2])};
+  const double len = std::hypot(L[0], L[2]);
+  const double lit[3] = {4.5 * L[0] / len, 0, 4.5 * L[2] / len};
   GLdouble mv[16], pr[16], wx, wy, wz;
   GLint vp[4];
   glGetDoublev(GL_MODELVIEW_MATRIX, mv);
@@ -480,14 +268,26 @@ void RenderFrameWithProbes(int strength) {
   g_shadow_x = int(wx), g_shadow_y = int(wy);
   gluProject(lit[0], lit[1], lit[2], mv, pr, vp, &wx, &wy, &wz);
   g_lit_x = int(wx), g_lit_y = int(wy);
-  BindTexShadow(Scena, LightModelView, LightProjection);
-  DrawTexShadow(
+}
+
+// The demo's frame, without the swap, with the probes placed after the set-up
+// and read just before the shadow pass blends over them.
+void RenderFrameWithProbes(int strength) {
+  static const FrameHooks probes = {
+      nullptr, nullptr,
       [] {
         g_textured_at_shadow = PixelAt(g_shadow_x, g_shadow_y);
         g_textured_at_lit = PixelAt(g_lit_x, g_lit_y);
         BaseScena();
       },
-      strength, M_ShadowMap);
+      [](FrameStep step) {
+        if (step == FrameStep::kDepthPass) KeepShadowLight();
+        if (step == FrameStep::kSetUp) PlaceProbes();
+      }};
+  SelectTypeShadow = strength;
+  SetFrameHooks(&probes);
+  OpenGL_Draw();
+  SetFrameHooks(nullptr);
 }
 
 TEST_F(Frame, ShadowStrengthsDarkenWhatTheLightCannotSee) {
@@ -526,10 +326,7 @@ constexpr int kRefW = 80, kRefH = 60;
 
 std::vector<int> g_reduced;
 void ReduceBackBuffer() {
-  std::vector<GLubyte> rgb(size_t(Width) * Height * 3);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadBuffer(GL_BACK);
-  glReadPixels(0, 0, Width, Height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+  const std::vector<unsigned char> rgb = ReadBackBuffer();
   g_reduced.assign(kRefW * kRefH * 3, 0);
   const int bw = Width / kRefW, bh = Height / kRefH;
   for (int y = 0; y < kRefH; ++y)
@@ -628,15 +425,13 @@ TEST(FrameLoopDeathTest, EveryEndingExitsWithZero) {
     SCOPED_TRACE(c.name);
     EXPECT_EXIT(
         {
-          PlatformSetMessageBoxHook(AnswerNo);
-          PlatformSetSwapInterval(0);
-          Start(false);
+          if (!StartHeadless()) std::exit(3);
           LoopPass();
           c.end();
           const float before = Anim;
           const int code = Loop();
           // One pass handles the ending, and that pass still runs whole.
-          std::fprintf(stderr, "passes %d\n", int(std::lround((before - Anim) / 0.025f)));
+          std::fprintf(stderr, "passes %d\n", int(std::lround((before - Anim) / kLightStep)));
           std::exit(code);
         },
         ::testing::ExitedWithCode(0), "passes 1");

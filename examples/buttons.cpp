@@ -5,16 +5,24 @@
 // directory, opens the library's OpenGL window and places three buttons on
 // it. It prints "button N at X Y W H" for each button it made, in the
 // window's drawing area, and "click N" for each click a button reports.
-// Escape ends it.
+// Escape ends it. The temporary directory goes with the program, however it
+// ends.
 #include <unistd.h>
 
+#include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "cli.h"
 #include "lumicore/lumicore.h"
 
 namespace {
@@ -98,6 +106,31 @@ bool WriteImage(const std::string& path, const ButtonSpec& b, uint32_t color) {
   return std::fclose(file) == 0 && ok;
 }
 
+const char kUsage[] =
+    "usage: lumicore-buttons [--help | --version]\n"
+    "Shaped image buttons over an animated OpenGL picture. Writes the buttons'\n"
+    "images into a temporary folder (under TMPDIR) and removes it on the way\n"
+    "out; prints \"button N at X Y W H\" for each button and \"click N\" for each\n"
+    "click. Escape ends it.\n";
+
+// The images' paths, kept where a signal handler can reach them: the handler
+// may only unlink and rmdir.
+constexpr size_t kImages = 3 * (sizeof kButtons / sizeof kButtons[0]);
+char g_image_paths[kImages][PATH_MAX];
+char g_dir[PATH_MAX];
+
+void RemoveImages() {
+  for (const char* path : g_image_paths)
+    if (*path) unlink(path);
+  if (*g_dir) rmdir(g_dir);
+}
+
+void RemoveImagesAndDie(int signal) {
+  RemoveImages();
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
 void NoMenu() {}
 
 LRESULT OnCommand(HWND, UINT, WPARAM wParam, LPARAM) {
@@ -128,20 +161,34 @@ void DrawPicture(int frame) {
 
 }  // namespace
 
-int main() {
-  char pattern[] = "/tmp/lumicore-buttons-XXXXXX";
-  const char* made = mkdtemp(pattern);
-  const std::string dir = made ? made : ".";
-  std::vector<std::string> files;
+int main(int argc, char** argv) {
+  if (auto status = umbrafield::cli::Options("lumicore-buttons", kUsage).Parse(argc, argv)) return *status;
+  std::error_code ec;
+  const std::string pattern = (std::filesystem::temp_directory_path(ec) / "lumicore-buttons-XXXXXX").string();
+  if (ec || pattern.size() >= sizeof g_dir) {
+    std::fprintf(stderr, "lumicore-buttons: no temporary folder for the button images (set TMPDIR)\n");
+    return 1;
+  }
+  std::strcpy(g_dir, pattern.c_str());
+  if (!mkdtemp(g_dir)) {
+    std::fprintf(stderr, "lumicore-buttons: cannot make a folder %s: %s\n", pattern.c_str(), std::strerror(errno));
+    return 1;
+  }
+  // From here on the folder goes with the program: on return, on the
+  // library's fatal exit, and on the usual signals.
+  std::atexit(RemoveImages);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, RemoveImagesAndDie);
+  const std::string dir = g_dir;
+  size_t n = 0;
   for (const ButtonSpec& b : kButtons) {
     const struct {
       char suffix;
       uint32_t color;
     } images[] = {{'N', b.look.normal}, {'H', b.look.hover}, {'P', b.look.pressed}};
     for (const auto& image : images) {
-      std::string path = dir + "/" + b.prefix + image.suffix + ".BMP";
-      if (!WriteImage(path, b, image.color)) std::fprintf(stderr, "cannot write %s\n", path.c_str());
-      files.push_back(path);
+      const std::string path = dir + "/" + b.prefix + image.suffix + ".BMP";
+      std::snprintf(g_image_paths[n++], PATH_MAX, "%s", path.c_str());
+      if (!WriteImage(path, b, image.color)) std::fprintf(stderr, "lumicore-buttons: cannot write %s\n", path.c_str());
     }
   }
 
@@ -188,7 +235,5 @@ int main() {
     nanosleep(&pause, nullptr);
   }
   lumicore::DeleteOGLWindow();
-  for (const std::string& f : files) std::remove(f.c_str());
-  rmdir(dir.c_str());
   return 0;
 }

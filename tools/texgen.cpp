@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "cli.h"
+
 namespace {
 
 constexpr int kSize = 256;
@@ -161,16 +163,24 @@ bool WriteBmp(const std::string& path, const std::function<Rgb(int, int)>& pixel
   return std::fclose(file) == 0 && ok;
 }
 
+const char kUsage[] =
+    "usage: texgen OUTDIR\n"
+    "Draws the demo's four scene textures (Floor04.bmp, rock.bmp,\n"
+    "stoneblocks.bmp, marmorizato.bmp) as 24-bit BMP files into OUTDIR,\n"
+    "making the folder where it does not exist.\n"
+    "  --help, --version\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: texgen OUTDIR\n");
-    return 2;
-  }
+  std::string out_dir;
+  if (auto status = umbrafield::cli::Options("texgen", kUsage)
+                        .Operand("OUTDIR", "the folder to write the textures in", &out_dir)
+                        .Parse(argc, argv))
+    return *status;
   std::error_code error;
-  std::filesystem::create_directories(argv[1], error);
-  const std::string dir = std::string(argv[1]) + "/";
+  std::filesystem::create_directories(out_dir, error);
+  const std::string dir = out_dir + "/";
   const struct {
     const char* name;
     Rgb (*pixel)(int, int);

@@ -78,14 +78,24 @@ Options& Options::Flag(const char* name, bool* out) {
   return *this;
 }
 
+Options& Options::Operand(const char* name, const char* description, std::string* out) {
+  operands_.push_back({name, description, out});
+  return *this;
+}
+
 int Options::Refuse(const std::string& what, const std::string& rule, const char* value) const {
   std::fprintf(stderr, "%s: %s must be %s, not '%s'\n", program_.c_str(), what.c_str(), rule.c_str(), value);
   return 2;
 }
 
 std::optional<int> Options::Parse(int argc, char** argv) const {
+  size_t operands = 0;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
+    if (arg[0] != '-' && operands < operands_.size()) {
+      *operands_[operands++].out = arg;
+      continue;
+    }
     if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
       std::fputs(usage_.c_str(), stdout);
       return 0;
@@ -99,6 +109,7 @@ std::optional<int> Options::Parse(int argc, char** argv) const {
       if (o.name == arg) option = &o;
     if (!option) {
       std::string allowed;
+      for (const Operand_& o : operands_) allowed += o.name + ", ";
       for (const Option& o : options_) allowed += o.name + ", ";
       std::fprintf(stderr, "%s: unknown argument '%s' (%s takes %s--help or --version)\n", program_.c_str(), arg,
                    program_.c_str(), allowed.c_str());
@@ -114,6 +125,12 @@ std::optional<int> Options::Parse(int argc, char** argv) const {
     }
     const char* value = argv[++i];
     if (!option->accept(value)) return Refuse(option->name, option->rule, value);
+  }
+  if (operands < operands_.size()) {
+    const Operand_& missing = operands_[operands];
+    std::fprintf(stderr, "%s: %s is missing: %s\n", program_.c_str(), missing.name.c_str(),
+                 missing.description.c_str());
+    return 2;
   }
   return std::nullopt;
 }

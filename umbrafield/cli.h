@@ -31,6 +31,9 @@ class Options {
   Options& Number(const char* name, double lo, double hi, double* out);
   Options& Text(const char* name, std::string* out);  // any non-empty text
   Options& Flag(const char* name, bool* out);
+  // An argument without a name, required, before, after or between the
+  // options (texgen's OUTDIR, "the folder to write the textures in").
+  Options& Operand(const char* name, const char* description, std::string* out);
   // A value of the program's own shape: accept returns false to refuse it,
   // and the refusal says the value must be rule.
   Options& Value(const char* name, std::string rule, std::function<bool(const char*)> accept);
@@ -54,6 +57,11 @@ class Options {
   };
   std::string program_, usage_;
   std::vector<Option> options_;
+  struct Operand_ {
+    std::string name, description;
+    std::string* out;
+  };
+  std::vector<Operand_> operands_;
 };
 
 }  // namespace umbrafield::cli

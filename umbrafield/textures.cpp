@@ -54,7 +54,7 @@ std::string UseTextureDir() {
 }
 
 void WarnUnreadableTexture(const char* file) {
-  std::fprintf(stderr, "%s: cannot read the texture %s in %s; its objects are drawn untextured\n",
+  std::fprintf(stderr, "%s: cannot read the texture %s in %s (its objects are drawn untextured)\n",
                program_invocation_short_name, file, WorkingDir().c_str());
 }
 

@@ -112,13 +112,14 @@ const char* Name(Damage d) {
 }
 
 // The demo's start-up and a few frames in dir; the width of every slot's
-// texture, or the run's failure.
-std::vector<int> SlotWidths(const fs::path& dir) {
+// texture, or the run's failure, and what the run said on stderr.
+std::vector<int> SlotWidths(const fs::path& dir, std::string* err) {
   // Memory is the soak's business; a few frames here only have to render.
   const Child c =
       RunIn(dir, std::string("'") + SOAK_BIN + "' --frames 6 --warmup 3 --rss-slack 1000000 --slots", 120);
   EXPECT_EQ(c.status, 0) << c.out << c.err;
   EXPECT_NE(c.out.find("\nOK\n"), std::string::npos) << c.out << c.err;
+  *err = c.err;
   std::vector<int> widths(4, -1);
   std::istringstream lines(c.out);
   for (std::string line; std::getline(lines, line);) {
@@ -167,10 +168,19 @@ TEST_F(BrokenTextures, DemoRunsUntexturedWhereASlotHasNoImage) {
       ASSERT_TRUE(bmpfix::WriteFile(file, c.broken[slot] ? Damaged(c.damage[slot], good[size_t(slot)])
                                                          : good[size_t(slot)]));
     }
-    const std::vector<int> widths = SlotWidths(dir_);
+    std::string err;
+    const std::vector<int> widths = SlotWidths(dir_, &err);
     for (int slot = 0; slot < 4; ++slot) {
       if (c.broken[slot]) EXPECT_EQ(widths[size_t(slot)], 0) << "slot " << slot;
       else EXPECT_GT(widths[size_t(slot)], 0) << "slot " << slot;
+      // The program names each texture it could not read, once, with the
+      // folder it looked in, and no other.
+      const std::string line = std::string("cannot read the texture ") + kTextures[slot] + " in " + dir_.string();
+      const size_t at = err.find(line);
+      EXPECT_EQ(at != std::string::npos, c.broken[slot]) << "slot " << slot << ": " << err;
+      if (at != std::string::npos) {
+        EXPECT_EQ(err.find(line, at + 1), std::string::npos) << "named twice: " << err;
+      }
     }
   }
 }

@@ -8,8 +8,8 @@ namespace lumicore {
 
 double FNormal[3] = {0.0, 0.0, 0.0};
 
-// The length is held in single precision, as the box and floor normals have
-// always been computed.
+// The length is held in single precision: the box and floor normals are
+// defined with that rounding.
 void ReduceToUnit(double& X, double& Y, double& Z) {
   float length = float(std::sqrt(X * X + Y * Y + Z * Z));
   if (length == 0.0f) length = 1.0f;

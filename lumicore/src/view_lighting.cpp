@@ -12,7 +12,7 @@ float DiffuseLight[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 float SpecularLight[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 float LightPosition[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 
-// Colours come alpha first, as the callers have always passed them.
+// Colours come alpha first: (A, R, G, B).
 void OpenGL_Init(double Depth, double A, double R, double G, double B) {
   glClearColor(GLclampf(R), GLclampf(G), GLclampf(B), GLclampf(A));
   glViewport(0, 0, Width, Height);

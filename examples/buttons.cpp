@@ -27,6 +27,13 @@
 
 namespace {
 
+const char kUsage[] =
+    "usage: lumicore-buttons [--help | --version]\n"
+    "Shaped image buttons over an animated OpenGL picture. Writes the buttons'\n"
+    "images into a temporary folder (under TMPDIR) and removes it on the way\n"
+    "out; prints \"button N at X Y W H\" for each button and \"click N\" for each\n"
+    "click. Escape ends it.\n";
+
 constexpr uint32_t kMagenta = 0xFF00FF;
 
 struct Look {
@@ -105,13 +112,6 @@ bool WriteImage(const std::string& path, const ButtonSpec& b, uint32_t color) {
   bool ok = std::fwrite(out.data(), 1, out.size(), file) == out.size();
   return std::fclose(file) == 0 && ok;
 }
-
-const char kUsage[] =
-    "usage: lumicore-buttons [--help | --version]\n"
-    "Shaped image buttons over an animated OpenGL picture. Writes the buttons'\n"
-    "images into a temporary folder (under TMPDIR) and removes it on the way\n"
-    "out; prints \"button N at X Y W H\" for each button and \"click N\" for each\n"
-    "click. Escape ends it.\n";
 
 // The images' paths, kept where a signal handler can reach them: the handler
 // may only unlink and rmdir.

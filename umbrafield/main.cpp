@@ -1,3 +1,4 @@
+// umbrafield: the shadow demo, as the user starts it.
 #include "cli.h"
 #include "umbrafield.h"
 

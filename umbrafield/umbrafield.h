@@ -48,7 +48,8 @@ void StartAt(bool full_screen, int width, int height);
 void OpenGL_CreateList();
 void OpenGL_Texture();  // loads the textures; one line on stderr for each left empty
 
-// One frame and its steps.
+// One frame and its steps. OpenGL_Draw and LoopPass call the hooks set with
+// SetFrameHooks (frame.h) between their steps; the demo sets none.
 void OpenGL_Draw();
 void OpenGL_Draw2D();
 void OpenGL_Keyboard();

@@ -1,3 +1,4 @@
+// The demo started headless once per test program, and the readers its tests share.
 #include "demo_fixture.h"
 
 #include "headless.h"

@@ -115,8 +115,8 @@ package)
   expect_file "$dev"
   depends=$(dpkg-deb -f "$demo" Depends)
   echo "umbrafield Depends: $depends"
-  # Computed from the programs' shared libraries.
-  for library in libc6 libsdl2 libglu1-mesa libpng16; do
+  # Computed from the programs' shared libraries, and what they load at run time.
+  for library in libc6 libsdl2 libglu1-mesa libpng16 libegl1 libegl-mesa0 libgl1-mesa-dri; do
     [[ $depends == *"$library"* ]] || fail "umbrafield does not depend on $library"
   done
   contents=$(dpkg-deb -c "$demo" | awk '{print $6}')

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Sets up and builds the project, then starts the demo in the directory that
-# holds its textures. Without a display it renders the scene to a PNG file.
+# Installs what building and running need, builds the demo quietly and starts
+# it. Without a display it renders the scene to a PNG file and says where.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/setup.sh" "$root/build"
+"$root/scripts/setup.sh" --target umbrafield-demo --target umbrafield-shot "$root/build"
 cd "$root/build/umbrafield"
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec ./umbrafield

@@ -16,9 +16,12 @@ namespace {
 int AnswerNo(LPCSTR, LPCSTR, UINT) { return IDNO; }
 
 // Tried first and apart, so that a machine without GL gets one plain line
-// from the program instead of the library's fatal message and exit.
+// from the program instead of the library's fatal message and exit. Video and
+// the GL library stay loaded after the try: unloading the driver here and
+// loading it again for the window would leave the first load's allocations
+// at addresses that later belong to other libraries.
 bool GlContextCanBeMade() {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || SDL_GL_LoadLibrary(nullptr) != 0) {
     std::fprintf(stderr, "%s: no GL context can be made without a display: %s\n", program_invocation_short_name,
                  SDL_GetError());
     return false;
@@ -30,7 +33,6 @@ bool GlContextCanBeMade() {
                  SDL_GetError());
   if (context) SDL_GL_DeleteContext(context);
   if (window) SDL_DestroyWindow(window);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
   return context != nullptr;
 }
 

@@ -2,7 +2,6 @@
 #include <GL/glu.h>
 
 #include <cstdint>
-#include <cstdio>
 
 #include "lumicore/lumicore.h"
 
@@ -23,20 +22,7 @@ bool IsMipmapFilter(GLint filter) {
 
 }  // namespace
 
-int GetBmpDepth(const char* BmpFile) {
-  if (!BmpFile) return 0;
-  FILE* file = std::fopen(BmpFile, "rb");
-  if (!file) return 0;
-  uint8_t header[54];
-  const size_t got = std::fread(header, 1, sizeof header, file);
-  std::fclose(file);
-  if (got < 14 || header[0] != 'B' || header[1] != 'M') return 0;
-  if (got < sizeof header) return 0;
-  const uint32_t info_size = uint32_t(header[14]) | (uint32_t(header[15]) << 8) |
-                             (uint32_t(header[16]) << 16) | (uint32_t(header[17]) << 24);
-  if (info_size == 12) return 0;  // the core header keeps its depth elsewhere
-  return header[28] | (header[29] << 8);
-}
+int GetBmpDepth(const char* BmpFile) { return BmpFile ? PlatformBmpFileDepth(BmpFile) : 0; }
 
 void SwapRGB(void* Data, int Size) {
   if (!Data) return;

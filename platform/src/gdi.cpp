@@ -7,6 +7,7 @@
 #include <new>
 #include <unordered_map>
 
+#include "bmp_header.h"
 #include "internal.h"
 
 namespace platform {
@@ -82,9 +83,7 @@ GdiBitmap* BitmapOf(const DeviceContext& dc) {
 // A bitmap whose fields describe its own pixel buffer; anything else is not
 // touched.
 bool Consistent(const GdiBitmap& b) {
-  if (b.width <= 0 || b.height <= 0 || b.stride <= 0) return false;
-  if (b.bits != 1 && b.bits != 4 && b.bits != 8 && b.bits != 16 && b.bits != 24 && b.bits != 32)
-    return false;
+  if (b.width <= 0 || b.height <= 0 || b.stride <= 0 || !DibDepthValid(b.bits)) return false;
   if (int64_t(b.width) * b.bits > int64_t(b.stride) * 8) return false;
   return int64_t(b.stride) * b.height <= int64_t(b.pixels.size());
 }
@@ -330,14 +329,13 @@ HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, void** ppv
   const BITMAPINFOHEADER& h = pbmi->bmiHeader;
   if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biPlanes != 1) return 0;
   int bits = h.biBitCount;
-  if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return 0;
-  const uint32_t kBitfields = 3;
-  bool bitfields = h.biCompression == kBitfields;
+  if (!DibDepthValid(bits)) return 0;
+  bool bitfields = h.biCompression == BI_BITFIELDS;
   if (h.biCompression != BI_RGB && !(bitfields && (bits == 16 || bits == 32))) return 0;
   if (h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == INT32_MIN) return 0;
   int64_t width = h.biWidth;
   int64_t height = h.biHeight < 0 ? -int64_t(h.biHeight) : h.biHeight;
-  int64_t stride = ((width * bits + 31) / 32) * 4;
+  int64_t stride = DibStride(width, bits);
   if (stride > INT32_MAX || stride * height > (int64_t(1) << 30)) return 0;
 
   try {

@@ -153,8 +153,12 @@ using DcTable = HandleTable<DeviceContext, kDcHandle>;
 DcTable& DeviceContexts();
 
 // ------------------------------------------------ BMP files (bmp_file.cpp)
-// Reads a BMP file and decodes it with SDL after checking that its header is
-// consistent with the file's size; nullptr for anything SDL should not see.
+// Headers are read by bmp_header.h alone.
+// The whole file into `data`; false for no file, an empty one or one too
+// large to be an image.
+bool ReadBmpFile(const char* path, std::vector<uint8_t>& data);
+// The file decoded by SDL, for cursors and icons, once its header has passed
+// the one reader; nullptr for anything SDL should not see.
 SDL_Surface* LoadBmpSurface(const char* path);
 
 // ------------------------------------------------ cursors and icons (dialog.cpp)

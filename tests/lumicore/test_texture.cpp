@@ -64,6 +64,9 @@ TEST(GetBmpDepth, ReadsTheDepthFieldOrGivesZero) {
       {"1", Solid(8, 1, 1, {0}), 1},
       {"info108", WithInfoSize(108, 32), 32},
       {"info124", WithInfoSize(124, 24), 24},
+      {"bitfields124", bmpfix::Encode(bmpfix::Pattern(2, 2), {32, 124, bmpfix::kBiBitfields, "RGBA", true}),
+       32},
+      {"bitfields40", bmpfix::Encode(bmpfix::Pattern(2, 2), {32, 40, bmpfix::kBiBitfields, "BGRA"}), 32},
       {"odd_depth", odd_depth, 7},  // whatever the field holds
       {"wrong_magic", wrong_magic, 0},
       {"core_header", core, 0},
@@ -195,7 +198,7 @@ TEST_F(Texture, ThirtyTwoBitTexelsTakeTheFourthByteAsAlpha) {
   }
 }
 
-TEST_F(Texture, TopDownFilePutsItsTopRowAtTexelRowZero) {
+TEST_F(Texture, TopDownFilePutsItsBottomRowAtTexelRowZero) {
   bmpfix::Header h;
   h.width = 2;
   h.height = -2;
@@ -203,8 +206,88 @@ TEST_F(Texture, TopDownFilePutsItsTopRowAtTexelRowZero) {
   TextureLoadID(Write("topdown.bmp", bmpfix::Build(h, {}, rows)).c_str(), 9);
   const auto texels = Texels(GL_RGB, 3);
   ASSERT_EQ(texels.size(), 12u);
-  EXPECT_EQ(texels[0], rows[0][2]);
-  EXPECT_EQ(texels[6], rows[1][2]);
+  // The file's last row is the image's bottom one.
+  EXPECT_EQ(texels[0], rows[1][2]);
+  EXPECT_EQ(texels[6], rows[0][2]);
+}
+
+// ------------------------------------------------ one image, every encoding
+
+// What GL should hold for an image: RGBA texels, row 0 the image's bottom
+// row; without alpha (24-bit files) every alpha reads 255.
+std::vector<uint8_t> ExpectedTexels(const bmpfix::Image& image, bool alpha) {
+  std::vector<uint8_t> out;
+  for (int y = image.height - 1; y >= 0; --y)
+    for (int x = 0; x < image.width; ++x) {
+      const auto& p = image.At(x, y);
+      out.insert(out.end(), {p[0], p[1], p[2], alpha ? p[3] : uint8_t(255)});
+    }
+  return out;
+}
+
+struct EncodingCase {
+  const char* name;
+  bmpfix::Encoding encoding;
+};
+
+using bmpfix::kBiBitfields;
+using bmpfix::kBiRgb;
+
+// Each is also tried with its rows stored top row first.
+const EncodingCase kEncodings[] = {
+    {"24 bits, 40-byte header", {24, 40}},
+    {"24 bits, 108-byte header", {24, 108}},
+    {"24 bits, 124-byte header", {24, 124}},
+    {"32 bits, 40-byte header", {32, 40}},
+    {"32 bits, 108-byte header", {32, 108}},
+    {"32 bits, 124-byte header", {32, 124}},
+    {"masks BGRA after a 40-byte header", {32, 40, kBiBitfields, "BGRA"}},
+    {"masks RGBA after a 40-byte header", {32, 40, kBiBitfields, "RGBA"}},
+    {"masks ARGB in a 108-byte header, alpha mask", {32, 108, kBiBitfields, "ARGB", true}},
+    {"masks ABGR in a 108-byte header, no alpha mask", {32, 108, kBiBitfields, "ABGR", false}},
+    {"masks GBAR in a 124-byte header, alpha mask", {32, 124, kBiBitfields, "GBAR", true}},
+    // GIMP's export of an image with alpha (A8R8G8B8) and without
+    // (X8R8G8B8): a 124-byte header in sRGB, BI_BITFIELDS, the masks
+    // 0x00FF0000, 0x0000FF00, 0x000000FF and 0xFF000000 or 0 for alpha.
+    {"GIMP's A8R8G8B8", {32, 124, kBiBitfields, "BGRA", true, false, bmpfix::kSrgbSpace}},
+    {"GIMP's X8R8G8B8", {32, 124, kBiBitfields, "BGRA", false, false, bmpfix::kSrgbSpace}},
+};
+
+class EncodedTexture : public Texture {
+ protected:
+  // The texels of a file loaded into a slot of its own.
+  std::vector<uint8_t> Load(const std::string& path) {
+    TextureLoadID(path.c_str(), slot_);
+    EXPECT_EQ(TextureID2[slot_], GLuint(Int(GL_TEXTURE_BINDING_2D)));
+    ++slot_;
+    return Texels(GL_RGBA, 4);
+  }
+  // The plain files of the image: 40-byte header, BI_RGB, bottom row first.
+  void LoadPlainFiles() {
+    plain24_ = Load(Write("plain24.bmp", bmpfix::Encode(image_, {24})));
+    plain32_ = Load(Write("plain32.bmp", bmpfix::Encode(image_, {32})));
+    ASSERT_EQ(plain24_, ExpectedTexels(image_, false));
+    ASSERT_EQ(plain32_, ExpectedTexels(image_, true));
+  }
+  const std::vector<uint8_t>& Plain(int bits) const { return bits == 24 ? plain24_ : plain32_; }
+
+  // Five pixels a row leaves 24-bit rows padded.
+  const bmpfix::Image image_ = bmpfix::Pattern(5, 3);
+
+ private:
+  std::vector<uint8_t> plain24_, plain32_;
+  int slot_ = 20;
+};
+
+TEST_F(EncodedTexture, EveryEncodingGivesThePlainFilesTexels) {
+  LoadPlainFiles();
+  for (const EncodingCase& c : kEncodings)
+    for (bool top_down : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (top_down ? ", top row first" : ", bottom row first"));
+      bmpfix::Encoding e = c.encoding;
+      e.top_down = top_down;
+      EXPECT_EQ(Load(Write("encoded.bmp", bmpfix::Encode(image_, e))), Plain(e.bits));
+    }
 }
 
 TEST_F(Texture, LoadLeavesTexturingUnpackStateFiltersAndWrapping) {
@@ -271,6 +354,9 @@ TEST_F(Texture, FilesWithoutAnUploadableImageStillGetATextureName) {
   } cases[] = {
       {"palette8", Solid(4, 4, 8, {1})},
       {"sixteen", Solid(4, 4, 16, {1, 2})},
+      {"sixteen_with_masks",
+       bmpfix::Build(bmpfix::Rgb565(4, 4), {},
+                     std::vector<std::vector<uint8_t>>(4, std::vector<uint8_t>(8, 0x5A)))},
       {"truncated", truncated},
       {"rle", rle},
       {"absurd", absurd},

@@ -1,7 +1,9 @@
-// LoadImageA on BMP files: the bitmap keeps the file's depth, row order and
-// bytes; every malformed file is refused before SDL's decoder sees it.
+// LoadImageA on BMP files: the bitmap keeps the file's depth and bytes with
+// its rows bottom row first, takes channel masks; every malformed file is
+// refused, by the loader and before SDL's decoder sees it.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -52,7 +54,7 @@ struct DepthCase {
 
 class BitmapDepth : public testing::TestWithParam<DepthCase> {};
 
-TEST_P(BitmapDepth, KeepsFileDepthRowsAndBytes) {
+TEST_P(BitmapDepth, KeepsFileDepthAndBytesBottomRowFirst) {
   const DepthCase c = GetParam();
   for (int32_t height : {3, -3}) {
     SCOPED_TRACE(height);
@@ -77,13 +79,15 @@ TEST_P(BitmapDepth, KeepsFileDepthRowsAndBytes) {
     EXPECT_EQ(size_t(bm.bmWidthBytes), stride);
     ASSERT_NE(bm.bmBits, nullptr);
     const auto* bits = static_cast<const uint8_t*>(bm.bmBits);
-    for (int r = 0; r < 3; ++r)
-      EXPECT_EQ(std::vector<uint8_t>(bits + r * stride, bits + r * stride + rows[r].size()), rows[r])
-          << "row " << r;
+    for (int r = 0; r < 3; ++r) {
+      // A top-down file stores the image's bottom row last.
+      const auto& row = rows[height < 0 ? 2 - r : r];
+      EXPECT_EQ(std::vector<uint8_t>(bits + r * stride, bits + r * stride + row.size()), row) << "row " << r;
+    }
 
     const platform::GdiObject* object = platform::GdiObjects().Get(bitmap);
     ASSERT_NE(object, nullptr);
-    EXPECT_EQ(object->bitmap.top_down, height < 0);
+    EXPECT_FALSE(object->bitmap.top_down);
     ASSERT_EQ(object->bitmap.colors.size(), size_t(c.colors));
     for (int i = 0; i < c.colors; ++i) {
       const RGBQUAD& q = object->bitmap.colors[i];
@@ -168,6 +172,108 @@ TEST(BitmapLoad, DeleteObjectReleasesTheBitmap) {
   EXPECT_EQ(DeleteObject(bitmap), FALSE);
 }
 
+// ------------------------------------------------------------ channel masks
+
+// A 2x2 file with channel masks (BI_BITFIELDS) whose every pixel is `pixel`.
+std::vector<uint8_t> MaskedFile(uint16_t bits, uint32_t info_size, std::array<uint32_t, 4> masks,
+                                std::vector<uint8_t> pixel) {
+  bmpfix::Header h;
+  h.width = 2;
+  h.height = 2;
+  h.bits = bits;
+  h.info_size = info_size;
+  h.compression = bmpfix::kBiBitfields;
+  h.masks = masks;
+  std::vector<uint8_t> row = pixel;
+  row.insert(row.end(), pixel.begin(), pixel.end());
+  return bmpfix::Build(h, {}, {row, row});
+}
+
+struct MaskCase {
+  const char* name;
+  uint16_t bits;
+  uint32_t info_size;
+  std::array<uint32_t, 4> masks;
+  std::vector<uint8_t> stored;  // a pixel as the file stores it
+};
+
+// Red 0x11, green 0x22, blue 0x33 and a fourth byte 0x44 in 32 bits, which
+// the bitmap holds as a plain file does: blue, green, red, the fourth byte.
+// 16-bit pixels are kept as they are, with their masks.
+const std::vector<uint8_t> kPlain32 = {0x33, 0x22, 0x11, 0x44};
+const MaskCase kMaskCases[] = {
+    {"usual_masks_after_40_bytes", 32, 40, {0xFF0000, 0xFF00, 0xFF, 0}, {0x33, 0x22, 0x11, 0x44}},
+    {"rgba_after_40_bytes", 32, 40, {0xFF, 0xFF00, 0xFF0000, 0}, {0x11, 0x22, 0x33, 0x44}},
+    {"argb_in_108_bytes", 32, 108, {0xFF00, 0xFF0000, 0xFF000000, 0xFF}, {0x44, 0x11, 0x22, 0x33}},
+    {"xbgr_in_124_bytes", 32, 124, {0xFF000000, 0xFF0000, 0xFF00, 0}, {0x44, 0x33, 0x22, 0x11}},
+    {"rgb565_after_40_bytes", 16, 40, {0xF800, 0x07E0, 0x001F, 0}, {0x34, 0x12}},
+    {"argb1555_in_124_bytes", 16, 124, {0x7C00, 0x03E0, 0x001F, 0x8000}, {0x34, 0x92}},
+};
+
+class MaskedBitmap : public testing::TestWithParam<MaskCase> {};
+
+TEST_P(MaskedBitmap, LoadsInTheLayoutOfAPlainFile) {
+  const MaskCase& c = GetParam();
+  const std::string path = TempFile(std::string("masked_") + c.name + ".bmp");
+  ASSERT_TRUE(bmpfix::WriteFile(path, MaskedFile(c.bits, c.info_size, c.masks, c.stored)));
+  HBITMAP bitmap = Load(path);
+  ASSERT_NE(bitmap, 0u);
+  BITMAP bm{};
+  ASSERT_EQ(GetObjectA(bitmap, sizeof bm, &bm), int(sizeof bm));
+  EXPECT_EQ(bm.bmBitsPixel, c.bits);
+  const std::vector<uint8_t>& kept = c.bits == 32 ? kPlain32 : c.stored;
+  const auto* bits = static_cast<const uint8_t*>(bm.bmBits);
+  for (int row = 0; row < 2; ++row)
+    for (int x = 0; x < 2; ++x) {
+      const uint8_t* pixel = bits + row * bm.bmWidthBytes + x * kept.size();
+      EXPECT_EQ(std::vector<uint8_t>(pixel, pixel + kept.size()), kept) << row << "," << x;
+    }
+  // 32-bit pixels now have the usual layout; 16-bit ones keep their masks.
+  const platform::GdiObject* object = platform::GdiObjects().Get(bitmap);
+  ASSERT_NE(object, nullptr);
+  const uint32_t* masks = object->bitmap.masks;
+  if (c.bits == 16)
+    EXPECT_EQ((std::array<uint32_t, 3>{masks[0], masks[1], masks[2]}),
+              (std::array<uint32_t, 3>{c.masks[0], c.masks[1], c.masks[2]}));
+  else
+    EXPECT_EQ((std::array<uint32_t, 3>{masks[0], masks[1], masks[2]}), (std::array<uint32_t, 3>{0, 0, 0}));
+  EXPECT_EQ(DeleteObject(bitmap), TRUE);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bitfields, MaskedBitmap, testing::ValuesIn(kMaskCases),
+                         [](const testing::TestParamInfo<MaskCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// What the image buttons rely on: a blit of a 5-6-5 image into a 32-bit
+// section gives each pixel's colour.
+TEST(BitmapLoad, SixteenBitMaskedPixelsBlitToTheirColours) {
+  // Red, green, blue, white.
+  const std::string path = TempFile("rgb565.bmp");
+  ASSERT_TRUE(bmpfix::WriteFile(
+      path, bmpfix::Build(bmpfix::Rgb565(4, 1), {}, {{0x00, 0xF8, 0xE0, 0x07, 0x1F, 0x00, 0xFF, 0xFF}})));
+  HBITMAP image = Load(path);
+  ASSERT_NE(image, 0u);
+  BITMAPINFO info{};
+  info.bmiHeader = BITMAPINFOHEADER{40, 4, 1, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* pixels = nullptr;
+  HBITMAP section = CreateDIBSection(0, &info, DIB_RGB_COLORS, &pixels, 0, 0);
+  ASSERT_NE(section, 0u);
+  HDC from = CreateCompatibleDC(0), to = CreateCompatibleDC(0);
+  HGDIOBJ old_from = SelectObject(from, image), old_to = SelectObject(to, section);
+  EXPECT_EQ(BitBlt(to, 0, 0, 4, 1, from, 0, 0, SRCCOPY), TRUE);
+  const auto* out = static_cast<const uint32_t*>(pixels);
+  EXPECT_EQ(
+      (std::array<uint32_t, 4>{out[0] & 0xFFFFFF, out[1] & 0xFFFFFF, out[2] & 0xFFFFFF, out[3] & 0xFFFFFF}),
+      (std::array<uint32_t, 4>{0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF}));
+  SelectObject(from, old_from);
+  SelectObject(to, old_to);
+  DeleteDC(from);
+  DeleteDC(to);
+  DeleteObject(section);
+  DeleteObject(image);
+}
+
 // ------------------------------------------------------------- bad input
 
 // A valid 2x2 24-bit file to break in one place.
@@ -183,8 +289,19 @@ struct BadCase {
   std::vector<uint8_t> (*make)();
 };
 
-std::vector<uint8_t> Patched(size_t at, uint32_t value, int width = 4) {
-  std::vector<uint8_t> file = GoodFile();
+// Valid files with masks to break: 32 bits, red, green and blue bytes after
+// a 40-byte header (at 54, 58 and 62); 32 bits with the usual masks and alpha
+// in a 124-byte one (at 54 to 66); 5-6-5 after a 40-byte header.
+std::vector<uint8_t> GoodMasked40() { return MaskedFile(32, 40, {0xFF, 0xFF00, 0xFF0000, 0}, {1, 2, 3, 4}); }
+std::vector<uint8_t> GoodMasked124() {
+  return MaskedFile(32, 124, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}, {1, 2, 3, 4});
+}
+std::vector<uint8_t> GoodMasked565() {
+  return bmpfix::Build(bmpfix::Rgb565(2, 2), {}, {{1, 2, 1, 2}, {1, 2, 1, 2}});
+}
+
+std::vector<uint8_t> Patched(size_t at, uint32_t value, int width = 4,
+                             std::vector<uint8_t> file = GoodFile()) {
   if (width == 2)
     bmpfix::Put16(file, at, uint16_t(value));
   else
@@ -238,7 +355,41 @@ const BadCase kBadFiles[] = {
     {"offset_zero", [] { return Patched(10, 0); }},
     {"rle8", [] { return Patched(30, 1); }},
     {"rle4", [] { return Patched(30, 2); }},
-    {"bitfields", [] { return Patched(30, 3); }},
+    // Masks describe 16 and 32-bit pixels only.
+    {"bitfields_on_24_bits", [] { return Patched(30, bmpfix::kBiBitfields); }},
+    {"alpha_bitfields", [] { return Patched(30, 6, 4, GoodMasked40()); }},
+    {"masks_overlap", [] { return Patched(58, 0xFF, 4, GoodMasked124()); }},
+    {"alpha_mask_overlaps_blue", [] { return Patched(66, 0xFF, 4, GoodMasked124()); }},
+    {"mask_zero", [] { return Patched(62, 0, 4, GoodMasked40()); }},
+    {"mask_between_bytes_on_32_bits", [] { return Patched(62, 0x07F80000, 4, GoodMasked40()); }},
+    {"ten_bit_masks_on_32_bits",
+     [] {
+       auto f = Patched(54, 0x3FF, 4, GoodMasked40());
+       bmpfix::Put32(f, 58, 0xFFC00);
+       bmpfix::Put32(f, 62, 0x3FF00000);
+       return f;
+     }},
+    {"sixteen_bit_mask_past_16_bits", [] { return Patched(54, 0x1F0000, 4, GoodMasked565()); }},
+    {"sixteen_bit_mask_with_a_gap", [] { return Patched(58, 0x0660, 4, GoodMasked565()); }},
+    // The pixels start where the three masks after the header would be, and
+    // would pass for masks.
+    {"masks_past_the_header",
+     [] {
+       bmpfix::Header h;
+       h.width = 3;
+       h.bits = 32;
+       h.compression = bmpfix::kBiBitfields;
+       auto f = bmpfix::Build(h, {}, {{0xFF, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, 0xFF, 0}});
+       bmpfix::Put32(f, 10, 54);
+       f.erase(f.begin() + 54, f.begin() + 66);
+       return f;
+     }},
+    {"masks_cut_off",
+     [] {
+       auto f = GoodMasked40();
+       f.resize(60);
+       return f;
+     }},
     {"jpeg", [] { return Patched(30, 4); }},
     {"two_bits", [] { return Patched(28, 2, 2); }},
     {"zero_bits", [] { return Patched(28, 0, 2); }},
@@ -281,12 +432,21 @@ TEST(BitmapLoad, AbsentFileLoadsNothing) {
   EXPECT_EQ(Load(testing::TempDir()), 0u);  // a directory
 }
 
-TEST(BitmapLoad, TheUnbrokenFileLoads) {
-  const std::string path = TempFile("good.bmp");
-  ASSERT_TRUE(bmpfix::WriteFile(path, GoodFile()));
-  HBITMAP bitmap = Load(path);
-  EXPECT_NE(bitmap, 0u);
-  DeleteObject(bitmap);
+TEST(BitmapLoad, TheUnbrokenFilesLoad) {
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  } files[] = {{"24 bits", GoodFile()},
+               {"masks after 40 bytes", GoodMasked40()},
+               {"masks in 124 bytes", GoodMasked124()},
+               {"5-6-5", GoodMasked565()}};
+  for (const auto& file : files) {
+    const std::string path = TempFile("good.bmp");
+    ASSERT_TRUE(bmpfix::WriteFile(path, file.bytes));
+    HBITMAP bitmap = Load(path);
+    EXPECT_NE(bitmap, 0u) << file.name;
+    DeleteObject(bitmap);
+  }
 }
 
 }  // namespace

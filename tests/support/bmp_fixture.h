@@ -2,21 +2,43 @@
 // fixture is ever committed.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 namespace bmpfix {
+
+constexpr uint32_t kBiRgb = 0;
+constexpr uint32_t kBiBitfields = 3;
+constexpr uint32_t kSrgbSpace = 0x73524742;  // "sRGB", the colour space of V4 and V5 headers
 
 struct Header {
   int32_t width = 1;
   int32_t height = 1;  // negative: rows stored top row first
   uint16_t bits = 24;
   uint32_t info_size = 40;
-  uint32_t compression = 0;
+  uint32_t compression = kBiRgb;
   uint32_t colors_used = 0;
+  // Red, green, blue and alpha masks. Headers of 52 bytes and more hold the
+  // first three, of 56 and more all four; a 40-byte header with BI_BITFIELDS
+  // is followed by the first three.
+  std::array<uint32_t, 4> masks = {0, 0, 0, 0};
+  uint32_t color_space = 0;  // written in headers of 60 bytes and more
 };
+
+// A 16-bit 5-6-5 image: BI_BITFIELDS, its masks after a 40-byte header.
+inline Header Rgb565(int32_t width, int32_t height) {
+  Header h;
+  h.width = width;
+  h.height = height;
+  h.bits = 16;
+  h.compression = kBiBitfields;
+  h.masks = {0xF800, 0x07E0, 0x001F, 0};
+  return h;
+}
 
 inline void Put16(std::vector<uint8_t>& out, size_t at, uint16_t v) {
   if (out.size() < at + 2) out.resize(at + 2);
@@ -35,7 +57,9 @@ inline size_t Stride(int32_t width, int bits) { return ((size_t(width) * size_t(
 // given, in file order, each padded with zeros to a multiple of 4 bytes.
 inline std::vector<uint8_t> Build(const Header& h, const std::vector<uint32_t>& colors,
                                   const std::vector<std::vector<uint8_t>>& rows) {
-  const size_t offset = 14 + h.info_size + 4 * colors.size();
+  const size_t masks_after = h.info_size < 52 && h.compression == kBiBitfields ? 12 : 0;
+  const size_t table = 14 + h.info_size + masks_after;
+  const size_t offset = table + 4 * colors.size();
   std::vector<uint8_t> out(offset, 0);
   out[0] = 'B';
   out[1] = 'M';
@@ -47,7 +71,11 @@ inline std::vector<uint8_t> Build(const Header& h, const std::vector<uint32_t>& 
   Put16(out, 28, h.bits);
   Put32(out, 30, h.compression);
   Put32(out, 46, h.colors_used);
-  for (size_t i = 0; i < colors.size(); ++i) Put32(out, 14 + h.info_size + 4 * i, colors[i]);
+  const size_t masks_at = masks_after ? 14 + h.info_size : 54;
+  const size_t mask_count = masks_after ? 3 : h.info_size >= 56 ? 4 : h.info_size >= 52 ? 3 : 0;
+  for (size_t i = 0; i < mask_count; ++i) Put32(out, masks_at + 4 * i, h.masks[i]);
+  if (h.info_size >= 60) Put32(out, 70, h.color_space);
+  for (size_t i = 0; i < colors.size(); ++i) Put32(out, table + 4 * i, colors[i]);
   const size_t stride = h.width > 0 ? Stride(h.width, h.bits) : 0;
   for (const auto& row : rows) {
     std::vector<uint8_t> padded(row);
@@ -56,6 +84,74 @@ inline std::vector<uint8_t> Build(const Header& h, const std::vector<uint32_t>& 
   }
   Put32(out, 2, uint32_t(out.size()));
   return out;
+}
+
+// An image as RGBA bytes, top row first.
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<std::array<uint8_t, 4>> rgba;
+  const std::array<uint8_t, 4>& At(int x, int y) const { return rgba[size_t(y) * size_t(width) + size_t(x)]; }
+};
+
+// A small image that no flip, mirror or exchange of channels maps onto
+// itself: every pixel differs from every other, and its four bytes from each
+// other, for the sizes the tests use (up to 5 by 3).
+inline Image Pattern(int width, int height) {
+  Image image;
+  image.width = width;
+  image.height = height;
+  for (int i = 0; i < width * height; ++i)
+    image.rgba.push_back(
+        {uint8_t(10 + 11 * i), uint8_t(250 - 7 * i), uint8_t(130 + 29 * i), uint8_t(40 + 9 * i)});
+  return image;
+}
+
+// How Encode writes an image.
+struct Encoding {
+  uint16_t bits = 24;  // 24 or 32
+  uint32_t info_size = 40;
+  uint32_t compression = kBiRgb;
+  // The bytes of a pixel in the file, as letters: 24 bits are always "BGR";
+  // 32 bits with BI_RGB "BGRA". With BI_BITFIELDS the masks name the R, G and
+  // B bytes, and the A byte too when `alpha_mask` is set; the A byte holds
+  // the image's alpha in either case.
+  const char* order = "BGRA";
+  bool alpha_mask = false;
+  bool top_down = false;
+  uint32_t color_space = 0;
+};
+
+// 0 to 3 for the letters R, G, B and A.
+inline size_t Channel(char letter) {
+  static const char kLetters[] = "RGBA";
+  return size_t(std::strchr(kLetters, letter) - kLetters);
+}
+
+// The image as a whole file in the given encoding.
+inline std::vector<uint8_t> Encode(const Image& image, const Encoding& e) {
+  Header h;
+  h.width = image.width;
+  h.height = e.top_down ? -image.height : image.height;
+  h.bits = e.bits;
+  h.info_size = e.info_size;
+  h.compression = e.compression;
+  h.color_space = e.color_space;
+  const size_t bytes = e.bits / 8;
+  const char* order = e.bits == 24 ? "BGR" : e.order;
+  if (e.compression == kBiBitfields) {
+    for (size_t i = 0; i < bytes; ++i)
+      if (order[i] != 'A' || e.alpha_mask) h.masks[Channel(order[i])] = 0xFFu << (8 * i);
+  }
+  std::vector<std::vector<uint8_t>> rows;
+  for (int r = 0; r < image.height; ++r) {
+    const int y = e.top_down ? r : image.height - 1 - r;
+    std::vector<uint8_t> row;
+    for (int x = 0; x < image.width; ++x)
+      for (size_t i = 0; i < bytes; ++i) row.push_back(image.At(x, y)[Channel(order[i])]);
+    rows.push_back(row);
+  }
+  return Build(h, {}, rows);
 }
 
 // Files written through Track are removed when the program ends.

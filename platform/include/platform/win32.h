@@ -355,6 +355,7 @@ struct XFORM;
 #define LR_LOADFROMFILE 0x00000010u
 #define LR_CREATEDIBSECTION 0x00002000u
 #define BI_RGB 0
+#define BI_BITFIELDS 3
 #define DIB_RGB_COLORS 0
 #define SRCCOPY 0x00CC0020u
 #define RDH_RECTANGLES 1
@@ -485,3 +486,9 @@ void PlatformSetSwapInterval(int interval);
 // Testing hook: when set, message boxes ask this function instead of a person.
 typedef int (*PlatformMessageBoxHook)(LPCSTR text, LPCSTR caption, UINT type);
 void PlatformSetMessageBoxHook(PlatformMessageBoxHook hook);
+
+// The bits per pixel that a BMP file's information header states (biBitCount),
+// read from the file's first 54 bytes and not checked against the rest: 0 when
+// the file cannot be read, is shorter than 54 bytes, does not start with "BM"
+// or has the 12-byte core header. Opens the file only for the call.
+int PlatformBmpFileDepth(LPCSTR fileName);

@@ -1,0 +1,56 @@
+// The one reader of BMP headers, and the layout rules of device-independent
+// bitmaps (row stride, valid depths) that the loader and the blitter share.
+// Pure functions over bytes already in memory: no file access here.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace platform {
+
+constexpr size_t kBmpFileHeaderBytes = 14;  // BITMAPFILEHEADER
+constexpr uint32_t kBmpCoreInfoBytes = 12;  // BITMAPCOREHEADER, refused everywhere
+constexpr uint32_t kBmpInfoBytes = 40;      // BITMAPINFOHEADER, the smallest accepted
+// Both headers of the smallest file that can describe an image.
+constexpr size_t kBmpHeadersBytes = kBmpFileHeaderBytes + kBmpInfoBytes;
+
+// Little-endian fields; `p` must have 2 or 4 readable bytes.
+uint16_t Read16(const uint8_t* p);
+uint32_t Read32(const uint8_t* p);
+
+// True for the depths a DIB may have: 1, 4, 8, 16, 24 and 32 bits a pixel.
+bool DibDepthValid(int bits);
+
+// Bytes per row of a DIB of `width` pixels at `bits` a pixel: rows are
+// padded to a multiple of 4 bytes.
+int64_t DibStride(int64_t width, int bits);
+
+// The depth field (biBitCount) as the texture depth probe reads it from the
+// first `size` bytes of a file, unchecked otherwise: 0 when they are fewer
+// than both headers, do not start with "BM", or hold the core header.
+int BmpDepthField(const uint8_t* data, size_t size);
+
+// What a loader needs from a BMP file whose header has been checked against
+// the file. Offsets are from the start of the file.
+struct BmpHeader {
+  int width = 0;
+  int rows = 0;  // always positive
+  int bits = 0;
+  bool top_down = false;     // the file holds the image's top row first
+  uint32_t compression = 0;  // BI_RGB or BI_BITFIELDS
+  // Channel masks (red, green, blue, alpha) of a BI_BITFIELDS file; all 0
+  // for BI_RGB. A 32-bit file's masks each cover one whole byte.
+  uint32_t masks[4] = {0, 0, 0, 0};
+  size_t colors_at = 0;  // the colour table of images of 8 bits or fewer
+  int colors = 0;        // its entries, 4 bytes each
+  size_t pixels_at = 0;  // the first row as the file stores it
+  size_t stride = 0;     // bytes per stored row
+};
+
+// Parses the whole file held in `data` (`size` bytes) and checks that every
+// part the header describes lies inside it: false for anything the loader
+// does not take (see the definition for the rules), and `out` is then
+// unspecified. Nothing is allocated.
+bool ParseBmpHeader(const uint8_t* data, size_t size, BmpHeader& out);
+
+}  // namespace platform

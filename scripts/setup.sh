@@ -17,11 +17,12 @@ run_packages=(
 )
 # The tests: GoogleTest, Google Benchmark and the benchmark's JSON writer; a private X server with its
 # fonts (SDL's message box cannot open without them) driven by xdotool and
-# watched with xwininfo and ImageMagick; clang for the fuzz targets; the
+# watched with xwininfo and ImageMagick; ImageMagick and Python's PIL also
+# write the BMP files the texture tests load; clang for the fuzz targets; the
 # checks of the installed desktop entry, its icons and the Debian packages.
 test_packages=(
   libgtest-dev libbenchmark-dev nlohmann-json3-dev
-  xvfb xfonts-base xdotool x11-utils imagemagick
+  xvfb xfonts-base xdotool x11-utils imagemagick python3-pil
   clang libclang-rt-14-dev
   desktop-file-utils file lintian
 )

@@ -1,6 +1,8 @@
 // Texture slots from BMP files: the header probe, the red/blue exchange and
 // what GL holds after a load: texels, parameters, unpack state, names.
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -288,6 +290,105 @@ TEST_F(EncodedTexture, EveryEncodingGivesThePlainFilesTexels) {
       e.top_down = top_down;
       EXPECT_EQ(Load(Write("encoded.bmp", bmpfix::Encode(image_, e))), Plain(e.bits));
     }
+}
+
+// ------------------------------------------- files that real tools write
+
+// A command line run by the shell, its output discarded; true when it exits 0.
+bool Shell(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
+
+std::vector<uint8_t> ReadAll(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  if (FILE* file = std::fopen(path.c_str(), "rb")) {
+    int c;
+    while ((c = std::fgetc(file)) != EOF) bytes.push_back(uint8_t(c));
+    std::fclose(file);
+  }
+  return bytes;
+}
+
+uint32_t Field(const std::vector<uint8_t>& file, size_t at, size_t bytes) {
+  uint32_t v = 0;
+  for (size_t i = 0; i < bytes && at + i < file.size(); ++i) v |= uint32_t(file[at + i]) << (8 * i);
+  return v;
+}
+
+// A file a tool wrote, with the header it is known to write, so that each
+// case covers the encoding it names.
+struct ToolCase {
+  const char* name;
+  std::string output;  // the tool's arguments that choose the file's form
+  uint16_t bits;
+  uint32_t info_size;
+  uint32_t compression;
+};
+
+class ToolTexture : public EncodedTexture {
+ protected:
+  // The image as raw RGBA bytes, top row first, as both tools read it.
+  std::string WriteRaw() {
+    std::vector<uint8_t> raw;
+    for (const auto& p : image_.rgba) raw.insert(raw.end(), p.begin(), p.end());
+    return Write("image.rgba", raw);
+  }
+  // Loads what the tool wrote at `path` and compares it with the plain file.
+  void Check(const ToolCase& c, const std::string& path) {
+    SCOPED_TRACE(c.name);
+    const std::vector<uint8_t> file = ReadAll(path);
+    ASSERT_GE(file.size(), 54u) << "the tool wrote no file";
+    EXPECT_EQ(Field(file, 14, 4), c.info_size);
+    EXPECT_EQ(Field(file, 28, 2), c.bits);
+    EXPECT_EQ(Field(file, 30, 4), c.compression);
+    EXPECT_EQ(Load(path), Plain(c.bits));
+  }
+};
+
+TEST_F(ToolTexture, ImageMagickFilesGiveThePlainFilesTexels) {
+  if (!Shell("command -v convert"))
+    GTEST_SKIP() << "ImageMagick's convert is not installed (scripts/setup.sh --tests installs it)";
+  LoadPlainFiles();
+  const std::string input = "convert -size 5x3 -depth 8 'rgba:" + WriteRaw() + "' ";
+  const ToolCase cases[] = {
+      {"BMP3: 24 bits", "-alpha off -type TrueColor BMP3:", 24, 40, kBiRgb},
+      {"BMP3: 32 bits", "-type TrueColorAlpha -define bmp3:alpha=true BMP3:", 32, 40, kBiRgb},
+      {"BMP: 24 bits", "-alpha off -type TrueColor BMP:", 24, 124, kBiRgb},
+      {"BMP: 32 bits", "-type TrueColorAlpha BMP:", 32, 124, kBiBitfields},
+      {"bmp4 32 bits", "-type TrueColorAlpha -define bmp:format=bmp4 BMP:", 32, 124, kBiBitfields},
+  };
+  for (const ToolCase& c : cases) {
+    const std::string path = TempFile("magick.bmp");
+    std::remove(path.c_str());
+    ASSERT_TRUE(Shell(input + c.output + "'" + path + "'")) << c.name;
+    Check(c, path);
+  }
+}
+
+// Python's interpreter that has PIL: Debian's, where python3-pil installs it,
+// or the first on the path; empty when neither has it.
+std::string PythonWithPil() {
+  for (const char* python : {"/usr/bin/python3", "python3"})
+    if (Shell(std::string(python) + " -c 'import PIL.Image'")) return python;
+  return "";
+}
+
+TEST_F(ToolTexture, PilFilesGiveThePlainFilesTexels) {
+  const std::string python = PythonWithPil();
+  if (python.empty())
+    GTEST_SKIP() << "Python's PIL is not installed (python3-pil; scripts/setup.sh --tests installs it)";
+  LoadPlainFiles();
+  const std::string script = Write("pil_save.py", [] {
+    const std::string text =
+        "import sys\n"
+        "from PIL import Image\n"
+        "image = Image.frombytes('RGBA', (5, 3), open(sys.argv[1], 'rb').read())\n"
+        "image.convert('RGB').save(sys.argv[2], 'BMP')\n"
+        "image.save(sys.argv[3], 'BMP')\n";
+    return std::vector<uint8_t>(text.begin(), text.end());
+  }());
+  const std::string rgb = TempFile("pil24.bmp"), rgba = TempFile("pil32.bmp");
+  ASSERT_TRUE(Shell(python + " '" + script + "' '" + WriteRaw() + "' '" + rgb + "' '" + rgba + "'"));
+  Check({"PIL RGB", "", 24, 40, kBiRgb}, rgb);
+  Check({"PIL RGBA", "", 32, 40, kBiRgb}, rgba);
 }
 
 TEST_F(Texture, LoadLeavesTexturingUnpackStateFiltersAndWrapping) {

@@ -1,25 +1,49 @@
-// LoadImageA on arbitrary bytes: a refusal or a bitmap whose description
-// matches its pixel buffer; every pixel byte is read so that the sanitizers
-// see any overrun.
+// LoadImageA on arbitrary bytes: it takes exactly the files the header
+// reader takes, and gives a bitmap whose description matches the header and
+// its own pixel buffer; every pixel byte is read so that the sanitizers see
+// any overrun. SDL's surface for cursors is made only from files the reader
+// took, at their size.
 #include <cstdlib>
 
+#include "bmp_header.h"
 #include "fuzz_harness.h"
 #include "internal.h"
 
+namespace {
+
+// Whatever the reader says lies inside the file does.
+void CheckHeader(const platform::BmpHeader& h, size_t size) {
+  if (h.width <= 0 || h.rows <= 0 || !platform::DibDepthValid(h.bits)) std::abort();
+  if (h.stride != size_t(platform::DibStride(h.width, h.bits))) std::abort();
+  if (h.colors_at + 4 * size_t(h.colors) > h.pixels_at) std::abort();
+  if (h.pixels_at > size || h.stride * size_t(h.rows) > size - h.pixels_at) std::abort();
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!fuzzbmp::WriteInput(data, size)) return 0;
+  platform::BmpHeader header;
+  const bool parsed = platform::ParseBmpHeader(data, size, header);
+  if (parsed) CheckHeader(header, size);
+
+  if (SDL_Surface* surface = platform::LoadBmpSurface(fuzzbmp::InputPath().c_str())) {
+    if (!parsed || surface->w != header.width || surface->h != header.rows) std::abort();
+    SDL_FreeSurface(surface);
+  }
+
   HANDLE bitmap = LoadImageA(0, fuzzbmp::InputPath().c_str(), IMAGE_BITMAP, 0, 0,
                              LR_LOADFROMFILE | LR_LOADTRANSPARENT | LR_CREATEDIBSECTION);
+  if (bool(bitmap) != parsed) std::abort();
   if (!bitmap) return 0;
   BITMAP bm{};
   if (GetObjectA(bitmap, sizeof bm, &bm) != int(sizeof bm)) std::abort();
-  const bool depth_ok = bm.bmBitsPixel == 1 || bm.bmBitsPixel == 4 || bm.bmBitsPixel == 8 ||
-                        bm.bmBitsPixel == 16 || bm.bmBitsPixel == 24 || bm.bmBitsPixel == 32;
-  if (!depth_ok || bm.bmWidth <= 0 || bm.bmHeight <= 0 || bm.bmWidthBytes % 4 != 0 ||
-      int64_t(bm.bmWidthBytes) * 8 < int64_t(bm.bmWidth) * bm.bmBitsPixel || !bm.bmBits)
+  if (bm.bmWidth != header.width || bm.bmHeight != header.rows || bm.bmBitsPixel != header.bits ||
+      size_t(bm.bmWidthBytes) != header.stride || !bm.bmBits)
     std::abort();
   const platform::GdiObject* object = platform::GdiObjects().Get(bitmap);
-  if (!object || object->bitmap.pixels.size() != size_t(bm.bmWidthBytes) * size_t(bm.bmHeight)) std::abort();
+  if (!object || object->bitmap.top_down) std::abort();
+  if (object->bitmap.pixels.size() != size_t(bm.bmWidthBytes) * size_t(bm.bmHeight)) std::abort();
   if (object->bitmap.colors.size() > (bm.bmBitsPixel <= 8 ? size_t(1) << bm.bmBitsPixel : 0)) std::abort();
   unsigned sum = 0;
   const auto* bytes = static_cast<const uint8_t*>(bm.bmBits);

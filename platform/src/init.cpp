@@ -6,35 +6,20 @@
 
 namespace platform {
 
-WindowTable& Windows() {
-  static WindowTable table;
+// Each table is made on first use, so that none depends on the order in
+// which static objects of other files are constructed.
+template <class Table>
+Table& TableOf() {
+  static Table table;
   return table;
 }
 
-GdiTable& GdiObjects() {
-  static GdiTable table;
-  return table;
-}
-
-DcTable& DeviceContexts() {
-  static DcTable table;
-  return table;
-}
-
-CursorTable& Cursors() {
-  static CursorTable table;
-  return table;
-}
-
-GlContextTable& GlContexts() {
-  static GlContextTable table;
-  return table;
-}
-
-GlobalTable& GlobalBlocks() {
-  static GlobalTable table;
-  return table;
-}
+WindowTable& Windows() { return TableOf<WindowTable>(); }
+GdiTable& GdiObjects() { return TableOf<GdiTable>(); }
+DcTable& DeviceContexts() { return TableOf<DcTable>(); }
+CursorTable& Cursors() { return TableOf<CursorTable>(); }
+GlContextTable& GlContexts() { return TableOf<GlContextTable>(); }
+GlobalTable& GlobalBlocks() { return TableOf<GlobalTable>(); }
 
 namespace {
 

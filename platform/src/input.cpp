@@ -97,15 +97,6 @@ WPARAM MouseKeys(Uint32 buttons) {
   return keys;
 }
 
-MSG Message(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
-  MSG m{};
-  m.hwnd = hwnd;
-  m.message = message;
-  m.wParam = w;
-  m.lParam = l;
-  return m;
-}
-
 // A mouse message goes to the window holding the capture, else to the
 // deepest child under the pointer, in that window's client coordinates.
 void Mouse(Uint32 window_id, UINT message, int x, int y, Uint32 buttons, PointerState& pointer,
@@ -164,6 +155,15 @@ void WindowEvent(const SDL_WindowEvent& e, PointerState& pointer, std::vector<MS
 }
 
 }  // namespace
+
+MSG Message(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
+  MSG m{};
+  m.hwnd = hwnd;
+  m.message = message;
+  m.wParam = w;
+  m.lParam = l;
+  return m;
+}
 
 void TranslateEvent(const SDL_Event& e, PointerState& pointer, std::vector<MSG>& out) {
   switch (e.type) {

@@ -237,6 +237,8 @@ struct PointerState {
   bool focus_seen = false;  // the video driver reports keyboard focus
   POINT cursor{0, 0};       // last known pointer position on the screen
 };
+// A message with these four fields and the rest zero.
+MSG Message(HWND hwnd, UINT message, WPARAM w, LPARAM l);
 // Turns one SDL event into the messages it posts (appended to `out`),
 // following the pointer state.
 void TranslateEvent(const SDL_Event& event, PointerState& pointer, std::vector<MSG>& out);

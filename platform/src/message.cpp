@@ -20,11 +20,7 @@ Queue& Q() {
 }
 
 void Post(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
-  MSG m{};
-  m.hwnd = hwnd;
-  m.message = message;
-  m.wParam = w;
-  m.lParam = l;
+  MSG m = Message(hwnd, message, w, l);
   m.time = SDL_GetTicks();
   m.pt = Q().pointer.cursor;
   auto& posted = Q().posted;

@@ -31,6 +31,8 @@ int Edges[MAX_STATUS_ITEMS + 1] = {};
 namespace {
 
 constexpr BOOL kHeld = ~BOOL(0);  // all bits set
+// The status bar's control identifier.
+constexpr UINT kStatusBarId = 30482;
 
 LRESULT DefaultProcessing(HWND Window, UINT AMessage, WPARAM WParam, LPARAM LParam) {
   if (WParam == 0) UpdateWindow(HStatus);
@@ -172,7 +174,7 @@ void SetGLMouseMove(int XYZ, int Speed) {
 
 HWND CreateStatusBar(HWND Parent) {
   std::strcpy(FileName, "Percorso file");
-  AWnd = CreateStatusWindowA(WS_CHILD | WS_VISIBLE, FileName, Parent, 30482);
+  AWnd = CreateStatusWindowA(WS_CHILD | WS_VISIBLE, FileName, Parent, kStatusBarId);
   if (AWnd != 0) {
     // The edge tables hold 20 parts.
     const int parts = std::clamp(MaxStatusItem, 1, MAX_STATUS_ITEMS);

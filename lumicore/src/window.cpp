@@ -29,8 +29,9 @@ WNDCLASSEXA WindowClassEx{};
 
 namespace {
 
-constexpr DWORD kWindowedStyle = 0x96CA0000;    // pop-up, caption, system menu, minimise box
-constexpr DWORD kFullScreenStyle = 0x96880000;  // pop-up, border, system menu
+constexpr DWORD kWindowedStyle =
+    WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+constexpr DWORD kFullScreenStyle = WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_BORDER | WS_SYSMENU;
 
 HCURSOR ClassCursor() {
   static const LPCSTR kSystemCursors[] = {

@@ -1,14 +1,48 @@
-// The GDI object table: bitmaps, palettes, regions and brushes, their
-// description (GetObjectA) and release (DeleteObject).
+// GDI objects as such: the stock ones (brushes, the default bitmap and
+// palette of a memory DC), their description (GetObjectA) and their release
+// (DeleteObject).
 #include <cstring>
+#include <iterator>
 
 #include "internal.h"
 
 namespace platform {
 
-GdiTable& GdiObjects() {
-  static GdiTable table;
-  return table;
+const PALETTEENTRY kStaticColors[20] = {
+    {0, 0, 0, 0},       {128, 0, 0, 0},     {0, 128, 0, 0},     {128, 128, 0, 0},
+    {0, 0, 128, 0},     {128, 0, 128, 0},   {0, 128, 128, 0},   {192, 192, 192, 0},
+    {192, 220, 192, 0}, {166, 202, 240, 0}, {255, 251, 240, 0}, {160, 160, 164, 0},
+    {128, 128, 128, 0}, {255, 0, 0, 0},     {0, 255, 0, 0},     {255, 255, 0, 0},
+    {0, 0, 255, 0},     {255, 0, 255, 0},   {0, 255, 255, 0},   {255, 255, 255, 0},
+};
+
+HBITMAP StockBitmap() {
+  static HBITMAP handle = 0;
+  if (!GdiObjects().Get(handle)) {
+    GdiObject object;
+    object.kind = GdiKind::Bitmap;
+    object.stock = true;
+    object.bitmap.width = 1;
+    object.bitmap.height = 1;
+    object.bitmap.bits = 1;
+    object.bitmap.stride = 4;
+    object.bitmap.pixels.assign(4, 0);
+    object.bitmap.colors = {RGBQUAD{0, 0, 0, 0}, RGBQUAD{255, 255, 255, 0}};
+    handle = GdiObjects().Add(std::move(object));
+  }
+  return handle;
+}
+
+HPALETTE StockPalette() {
+  static HPALETTE handle = 0;
+  if (!GdiObjects().Get(handle)) {
+    GdiObject object;
+    object.kind = GdiKind::Palette;
+    object.stock = true;
+    object.palette.entries.assign(std::begin(kStaticColors), std::end(kStaticColors));
+    handle = GdiObjects().Add(std::move(object));
+  }
+  return handle;
 }
 
 namespace {

@@ -1,10 +1,40 @@
-// Objects of the platform layer and the handle tables that own them.
-// Shared by the layer's sources only; nothing outside platform/ includes it.
+// The platform layer's objects, the handle tables that own them, and what
+// each source of the layer offers the others. Included by the layer's
+// sources, and by the white-box tests and fuzz targets that look inside it
+// (through the platform_internal target); programs use win32.h alone.
+//
+// Who calls whom, from the top down; a file calls only files below it, but
+// for the one cycle that Win32 itself forces (marked <->):
+//
+//   gl_context.cpp     pixel formats, GL contexts, the swap     -> compose, init
+//   compose.cpp        child windows drawn over the GL picture  -> init
+//   status_window.cpp  the status bar's window class            -> window, message, init
+//   message.cpp        the queue, sent and posted messages,
+//                      default processing, capture and cursor   -> input, window, init
+//   input.cpp          SDL events turned into messages          -> window, region, init
+//   window.cpp <-> message.cpp: a window is made and destroyed by sending
+//                      it messages (WM_CREATE, WM_DESTROY, WM_PAINT, the loss
+//                      of the capture), and the default processing of a
+//                      message destroys a window (WM_CLOSE) or paints it
+//   window.cpp         classes, the tree, geometry, properties,
+//                      painting                                 -> cursor, gdi_objects, init
+//   cursor.cpp         cursors and icons                        -> bmp_file, init
+//   message_box.cpp    message boxes                            -> SDL only
+//   blit.cpp           BitBlt, converting pixel formats         -> gdi, bmp_header, init
+//   gdi.cpp            device contexts, DIB sections, palettes  -> gdi_objects, bmp_header, init
+//   bitmap.cpp         LoadImageA                               -> bmp_file, bmp_header, init
+//   gdi_objects.cpp    stock objects, GetObjectA, DeleteObject  -> init
+//   region.cpp         regions                                  -> init
+//   memory.cpp         movable global memory                    -> init
+//   bmp_file.cpp       BMP files read, SDL surfaces of them     -> bmp_header, SDL
+//   bmp_header.cpp     the one BMP header reader, DIB layout    -> nothing
+//   init.cpp           the handle tables and video start-up     -> SDL only
 #pragma once
 
 #include <SDL.h>
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -13,8 +43,11 @@
 
 namespace platform {
 
-// A handle is kind (4 bits) | generation (12 bits) | slot index (16 bits).
-// The generation changes whenever a slot is freed, so stale handles miss.
+// ------------------------------------------------------------ handle tables
+// A handle is kind (4 bits) | generation (12 bits) | slot index (16 bits);
+// 0 is none. The generation changes whenever a slot is freed, so stale
+// handles miss. Slots never move: a pointer that Get returns stays valid
+// until its object is removed, however many objects are added meanwhile.
 enum HandleKind : uint32_t {
   kWindowHandle = 1,
   kDcHandle = 2,
@@ -28,15 +61,23 @@ enum HandleKind : uint32_t {
 template <class T, HandleKind Kind>
 class HandleTable {
  public:
+  static constexpr size_t kMaxSlots = 0xFFFF;
+
   uint32_t Add(T value) {
-    size_t index = 0;
-    while (index < slots_.size() && slots_[index].used) ++index;
-    if (index >= 0xFFFF) return 0;
-    if (index == slots_.size()) slots_.emplace_back();
+    size_t index;
+    if (!free_.empty()) {
+      index = free_.back();
+      free_.pop_back();
+    } else {
+      if (slots_.size() >= kMaxSlots) return 0;
+      index = slots_.size();
+      // A deque grown at its end keeps every element where it was.
+      slots_.emplace_back();
+    }
     Slot& slot = slots_[index];
     slot.used = true;
     slot.value = std::move(value);
-    return (uint32_t(Kind) << 28) | (uint32_t(slot.generation) << 16) | uint32_t(index + 1);
+    return HandleOf(index);
   }
   T* Get(uint32_t handle) {
     if ((handle >> 28) != Kind) return nullptr;
@@ -52,14 +93,13 @@ class HandleTable {
     slot.used = false;
     slot.value = T();
     slot.generation = uint16_t((slot.generation % 0xFFF) + 1);
+    free_.push_back(uint16_t((handle & 0xFFFF) - 1));
     return true;
   }
   template <class F>
   void ForEach(F&& f) {
     for (size_t i = 0; i < slots_.size(); ++i)
-      if (slots_[i].used)
-        f((uint32_t(Kind) << 28) | (uint32_t(slots_[i].generation) << 16) | uint32_t(i + 1),
-          slots_[i].value);
+      if (slots_[i].used) f(HandleOf(i), slots_[i].value);
   }
 
  private:
@@ -68,13 +108,19 @@ class HandleTable {
     uint16_t generation = 1;
     T value{};
   };
-  std::vector<Slot> slots_;
+  uint32_t HandleOf(size_t index) const {
+    return (uint32_t(Kind) << 28) | (uint32_t(slots_[index].generation) << 16) | uint32_t(index + 1);
+  }
+  std::deque<Slot> slots_;
+  std::vector<uint16_t> free_;  // indices of unused slots, the last freed last
 };
 
 // ------------------------------------------------------------------ windows
 struct WindowClass {
   std::string name;
-  WNDCLASSEXA record{};  // string pointers are not kept: see menu/class names
+  // The record as registered; its name pointers are not kept, since the
+  // caller's strings need not outlive the call (the name is `name`).
+  WNDCLASSEXA record{};
 };
 
 struct Window {
@@ -100,11 +146,6 @@ struct Window {
   int pixel_format = 0;
 };
 using WindowTable = HandleTable<Window, kWindowHandle>;
-WindowTable& Windows();
-// The window's client origin in screen coordinates.
-POINT ClientOriginOnScreen(HWND hwnd);
-// The top-level ancestor of a window (itself for a top-level window).
-HWND TopLevelOf(HWND hwnd);
 
 // -------------------------------------------------------------- GDI objects
 enum class GdiKind { None, Bitmap, Palette, Region, Brush };
@@ -125,7 +166,7 @@ struct GdiPalette {
   std::vector<PALETTEENTRY> entries;
 };
 
-// A region is a set of non-overlapping rectangles (y-x banded is not required).
+// A region: its rectangles in the banded form region.cpp keeps them in.
 struct GdiRegion {
   std::vector<RECT> rects;
 };
@@ -140,7 +181,6 @@ struct GdiObject {
   COLORREF brush_color = 0;
 };
 using GdiTable = HandleTable<GdiObject, kGdiHandle>;
-GdiTable& GdiObjects();
 
 // ----------------------------------------------------------- device contexts
 struct DeviceContext {
@@ -150,9 +190,73 @@ struct DeviceContext {
   HPALETTE palette = 0;
 };
 using DcTable = HandleTable<DeviceContext, kDcHandle>;
-DcTable& DeviceContexts();
 
-// ------------------------------------------------ BMP files (bmp_file.cpp)
+// ---------------------------------------------------- cursors, GL, memory
+struct Cursor {
+  int id = 0;  // the system cursor's number (negative: an icon), 0 for one from a file
+  SDL_Cursor* cursor = nullptr;
+  SDL_Surface* image = nullptr;  // cursors from files, also used as icons
+};
+using CursorTable = HandleTable<Cursor, kCursorHandle>;
+
+struct GlContext {
+  SDL_GLContext context = nullptr;
+  HWND window = 0;  // the window it was made for
+};
+using GlContextTable = HandleTable<GlContext, kGlrcHandle>;
+
+struct GlobalBlock {
+  std::vector<uint8_t> bytes;
+  int locks = 0;
+};
+using GlobalTable = HandleTable<GlobalBlock, kGlobalHandle>;
+
+// ------------------------------------------------------------------ init.cpp
+WindowTable& Windows();
+GdiTable& GdiObjects();
+DcTable& DeviceContexts();
+CursorTable& Cursors();
+GlContextTable& GlContexts();
+GlobalTable& GlobalBlocks();
+
+// Starts SDL's video subsystem once; false when no video driver works.
+bool EnsureVideo();
+
+// ---------------------------------------------------------------- window.cpp
+// The window's client origin in screen coordinates.
+POINT ClientOriginOnScreen(HWND hwnd);
+// The top-level ancestor of a window (itself for a top-level window).
+HWND TopLevelOf(HWND hwnd);
+// The window an SDL window stands for, 0 for none of ours.
+HWND WindowOfSdl(Uint32 window_id);
+
+// ----------------------------------------------------------------- input.cpp
+// Where the pointer and the keyboard are, as the queue keeps it for input.
+struct PointerState {
+  HWND capture = 0;
+  HWND foreground = 0;
+  bool focus_seen = false;  // the video driver reports keyboard focus
+  POINT cursor{0, 0};       // last known pointer position on the screen
+};
+// A message with these four fields and the rest zero.
+MSG Message(HWND hwnd, UINT message, WPARAM w, LPARAM l);
+// Turns one SDL event into the messages it posts (appended to `out`),
+// following the pointer state.
+void TranslateEvent(const SDL_Event& event, PointerState& pointer, std::vector<MSG>& out);
+
+// ----------------------------------------------------------- gdi_objects.cpp
+// The 1x1 monochrome bitmap and the default palette a fresh memory DC
+// holds; selecting something else hands these back.
+HBITMAP StockBitmap();
+HPALETTE StockPalette();
+// The standard colours every palette device reserves.
+extern const PALETTEENTRY kStaticColors[20];
+
+// ------------------------------------------------------------------- gdi.cpp
+// The bitmap a memory DC draws into (its default one when none is selected).
+GdiBitmap* BitmapOf(const DeviceContext& dc);
+
+// -------------------------------------------------------------- bmp_file.cpp
 // Headers are read by bmp_header.h alone.
 // The whole file into `data`; false for no file, an empty one or one too
 // large to be an image.
@@ -161,13 +265,16 @@ bool ReadBmpFile(const char* path, std::vector<uint8_t>& data);
 // the one reader; nullptr for anything SDL should not see.
 SDL_Surface* LoadBmpSurface(const char* path);
 
-// ------------------------------------------------ cursors and icons (dialog.cpp)
+// ---------------------------------------------------------------- cursor.cpp
+// The cursor a window's class names, shown while the pointer is over it.
 void ApplyCursor(HCURSOR cursor);
+// A class icon loaded from a file becomes the window's icon.
 void ApplyIcon(SDL_Window* window, HICON icon);
 
-// ----------------------------------------------------- video (message.cpp)
-// Starts SDL's video subsystem once; false when no video driver works.
-bool EnsureVideo();
+// --------------------------------------------------------------- compose.cpp
+// Draws the visible child windows of a top-level window over its GL back
+// buffer, clipped to their regions, leaving the GL state as it found it.
+void ComposeChildren(HWND top);
 
 // ------------------------------------------- testing hooks (memory.cpp, gdi.cpp)
 // Make allocations fail past a limit, so that tests reach the paths that
@@ -175,10 +282,5 @@ bool EnsureVideo();
 void SetGlobalBlockLimitForTesting(size_t bytes);
 int LiveGlobalBlocksForTesting();
 void SetMemoryDcLimitForTesting(int count);
-
-// ------------------------------------------------- child windows (compose.cpp)
-// Draws the visible child windows of a top-level window over its GL back
-// buffer, clipped to their regions, leaving the GL state as it found it.
-void ComposeChildren(HWND top);
 
 }  // namespace platform

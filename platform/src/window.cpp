@@ -6,12 +6,6 @@
 #include "internal.h"
 
 namespace platform {
-
-WindowTable& Windows() {
-  static WindowTable table;
-  return table;
-}
-
 namespace {
 
 std::map<std::string, WindowClass>& Classes() {
@@ -105,14 +99,16 @@ HWND TopLevelOf(HWND hwnd) {
   return w ? hwnd : 0;
 }
 
+HWND WindowOfSdl(Uint32 window_id) {
+  SDL_Window* sdl = SDL_GetWindowFromID(window_id);
+  if (!sdl) return 0;
+  HWND hwnd = HWND(reinterpret_cast<uintptr_t>(SDL_GetWindowData(sdl, "hwnd")));
+  return Windows().Get(hwnd) ? hwnd : 0;
+}
+
 }  // namespace platform
 
 using namespace platform;
-
-HMODULE GetModuleHandleA(LPCSTR lpModuleName) {
-  // One module: the program itself.
-  return lpModuleName ? 0 : HMODULE((uint32_t(kModuleHandle) << 28) | 1);
-}
 
 ATOM RegisterClassA(const WNDCLASSA* c) {
   if (!c || !c->lpszClassName || !c->lpfnWndProc) return 0;

@@ -2,6 +2,7 @@
 # The installed project, checked as its users meet it.
 # usage: install_checks.sh CHECK BUILD_DIR WORK_DIR VERSION [COMPILER [FLAGS]]
 #   tree      installs BUILD_DIR into WORK_DIR/prefix and checks the layout
+#   shot      the installed umbrafield-shot, started from /, draws the textured world
 #   desktop   the installed desktop entry, its program and its icons
 #   cmake     a program outside the tree built with find_package(Lumicore)
 #   pkgconfig the same program built with `pkg-config --cflags --libs lumicore`
@@ -54,6 +55,19 @@ tree)
   extra=$(cd "$prefix" && find bin -type f ! -name umbrafield ! -name umbrafield-shot ! -name 'lumicore-*' \
           ! -name 'umbrafield-*')
   [ -z "$extra" ] || fail "programs of the build installed: $extra"
+  ;;
+
+shot)
+  need compare
+  # Its picture is the build tree's own, textures and all: it found them
+  # beside its bin/ wherever it was started.
+  (cd "$build/umbrafield" && SDL_VIDEODRIVER=offscreen ./umbrafield-shot --frame 2 --out "$work/built.png" >/dev/null) ||
+    fail "the build's umbrafield-shot failed"
+  (cd / && SDL_VIDEODRIVER=offscreen "$prefix/bin/umbrafield-shot" --frame 2 --out "$work/installed.png" \
+     >/dev/null 2>"$work/shot.err") || fail "the installed umbrafield-shot failed: $(cat "$work/shot.err")"
+  [ ! -s "$work/shot.err" ] || fail "the installed umbrafield-shot complains: $(cat "$work/shot.err")"
+  differing=$(compare -metric AE "$work/built.png" "$work/installed.png" null: 2>&1) || true
+  [ "$differing" = 0 ] || fail "the installed program's picture differs from the build's in $differing pixels"
   ;;
 
 desktop)

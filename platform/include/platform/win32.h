@@ -197,11 +197,6 @@ struct XFORM;
 // Window messages
 #define WM_CREATE 0x0001
 #define WM_DESTROY 0x0002
-#define WM_MOVE 0x0003
-#define WM_SIZE 0x0005
-#define WM_ACTIVATE 0x0006
-#define WM_SETFOCUS 0x0007
-#define WM_KILLFOCUS 0x0008
 #define WM_PAINT 0x000F
 #define WM_CLOSE 0x0010
 #define WM_QUIT 0x0012
@@ -225,14 +220,15 @@ struct XFORM;
 #define WM_CAPTURECHANGED 0x0215
 #define WM_USER 0x0400
 
-#define SC_SCREENSAVE 0xF140
-#define SC_MONITORPOWER 0xF170
+
+#define SC_CLOSE 0xF060
 
 #define MK_LBUTTON 0x0001
 #define MK_RBUTTON 0x0002
 #define MK_SHIFT 0x0004
 #define MK_CONTROL 0x0008
 #define MK_MBUTTON 0x0010
+#define WHEEL_DELTA 120
 
 #define PM_NOREMOVE 0x0000
 #define PM_REMOVE 0x0001
@@ -253,7 +249,6 @@ struct XFORM;
 #define CS_HREDRAW 0x0002
 
 #define SW_HIDE 0
-#define SW_SHOWNORMAL 1
 #define SW_SHOW 5
 #define SW_SHOWDEFAULT 10
 
@@ -284,9 +279,9 @@ struct XFORM;
 // Message boxes
 #define MB_OK 0x00000000u
 #define MB_YESNO 0x00000004u
+#define MB_TYPEMASK 0x0000000Fu
 #define MB_ICONQUESTION 0x00000020u
 #define IDOK 1
-#define IDCANCEL 2
 #define IDYES 6
 #define IDNO 7
 
@@ -319,8 +314,9 @@ struct XFORM;
 #define VK_DECIMAL 0x6E
 #define VK_DIVIDE 0x6F
 #define VK_F1 0x70
+#define VK_F4 0x73
 #define VK_F10 0x79
-#define VK_F12 0x7B
+#define VK_F13 0x7C
 #define VK_NUMLOCK 0x90
 #define VK_SCROLL 0x91
 #define VK_OEM_1 0xBA
@@ -343,7 +339,6 @@ struct XFORM;
 #define PFD_GENERIC_FORMAT 0x00000040u
 #define PFD_GENERIC_ACCELERATED 0x00001000u
 #define PFD_TYPE_RGBA 0
-#define PFD_MAIN_PLANE 0
 #define PFD_OVERLAY_PLANE 1
 
 // Status window

@@ -1,23 +1,9 @@
-// Device contexts of windows, the pixel format, GL contexts and the swap.
+// The pixel format of a window, its GL contexts and the buffer swap.
 #include "internal.h"
 
 namespace platform {
 
-DcTable& DeviceContexts() {
-  static DcTable table;
-  return table;
-}
-
 namespace {
-
-struct GlContext {
-  SDL_GLContext context = nullptr;
-  HWND window = 0;  // the window it was made for
-};
-HandleTable<GlContext, kGlrcHandle>& Contexts() {
-  static HandleTable<GlContext, kGlrcHandle> table;
-  return table;
-}
 
 HGLRC g_current = 0;
 int g_swap_interval = 1;
@@ -36,21 +22,6 @@ Window* WindowOfDc(HDC hdc) {
 }  // namespace platform
 
 using namespace platform;
-
-HDC GetDC(HWND hWnd) {
-  if (hWnd && !Windows().Get(hWnd)) return 0;
-  DeviceContext dc;
-  dc.window = hWnd;  // 0: the screen
-  return DeviceContexts().Add(dc);
-}
-
-int ReleaseDC(HWND hWnd, HDC hDC) {
-  DeviceContext* dc = DeviceContexts().Get(hDC);
-  if (!dc || dc->memory || dc->window != hWnd) return 0;
-  if (hWnd && !Windows().Get(hWnd)) return 0;
-  DeviceContexts().Remove(hDC);
-  return 1;
-}
 
 int ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* ppfd) {
   if (!WindowOfDc(hdc) || !ppfd || ppfd->nSize != sizeof(PIXELFORMATDESCRIPTOR) || ppfd->nVersion != 1)
@@ -76,7 +47,7 @@ HGLRC wglCreateContext(HDC hdc) {
   if (!context) return 0;
   // SDL makes a new context current; Windows does not.
   SDL_GL_MakeCurrent(previous_window, previous);
-  HGLRC handle = Contexts().Add(GlContext{context, DeviceContexts().Get(hdc)->window});
+  HGLRC handle = GlContexts().Add(GlContext{context, DeviceContexts().Get(hdc)->window});
   if (!handle) SDL_GL_DeleteContext(context);
   return handle;
 }
@@ -88,7 +59,7 @@ BOOL wglMakeCurrent(HDC hdc, HGLRC hglrc) {
     return TRUE;
   }
   Window* w = WindowOfDc(hdc);
-  GlContext* c = Contexts().Get(hglrc);
+  GlContext* c = GlContexts().Get(hglrc);
   if (!w || !c || w->pixel_format == 0) return FALSE;
   if (SDL_GL_MakeCurrent(w->sdl, c->context) != 0) return FALSE;
   SDL_GL_SetSwapInterval(g_swap_interval);
@@ -97,11 +68,11 @@ BOOL wglMakeCurrent(HDC hdc, HGLRC hglrc) {
 }
 
 BOOL wglDeleteContext(HGLRC hglrc) {
-  GlContext* c = Contexts().Get(hglrc);
+  GlContext* c = GlContexts().Get(hglrc);
   if (!c) return FALSE;
   if (g_current == hglrc) wglMakeCurrent(0, 0);
   SDL_GL_DeleteContext(c->context);
-  Contexts().Remove(hglrc);
+  GlContexts().Remove(hglrc);
   return TRUE;
 }
 

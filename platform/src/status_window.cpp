@@ -1,0 +1,42 @@
+// The status window: a child strip along the bottom of its parent, with the
+// parts SB_SETPARTS divides it into.
+#include "internal.h"
+
+namespace platform {
+namespace {
+
+constexpr const char* kStatusClass = "msctls_statusbar32";
+// The strip's height in pixels.
+constexpr int kStatusHeight = 22;
+// The most parts a status window takes.
+constexpr WPARAM kMaxParts = 256;
+
+LRESULT StatusProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == SB_SETPARTS) {
+    Window* w = Windows().Get(hwnd);
+    const int* edges = reinterpret_cast<const int*>(lParam);
+    if (!w || wParam < 0 || wParam > kMaxParts) return FALSE;
+    w->status_parts.assign(edges ? edges : nullptr, edges ? edges + wParam : nullptr);
+    return TRUE;
+  }
+  return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+}  // namespace
+}  // namespace platform
+
+using namespace platform;
+
+HWND CreateStatusWindowA(LONG style, LPCSTR lpszText, HWND hwndParent, UINT wID) {
+  Window* parent = Windows().Get(hwndParent);
+  if (!parent) return 0;
+  WNDCLASSEXA info;
+  if (!GetClassInfoExA(0, kStatusClass, &info)) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = StatusProc;
+    wc.lpszClassName = kStatusClass;
+    RegisterClassA(&wc);
+  }
+  return CreateWindowExA(0, kStatusClass, lpszText, DWORD(style), 0, parent->height - kStatusHeight, parent->width,
+                         kStatusHeight, hwndParent, HMENU(wID), 0, nullptr);
+}

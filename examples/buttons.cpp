@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "cli.h"
+#include "display.h"
 #include "lumicore/lumicore.h"
 
 namespace {
@@ -163,6 +164,8 @@ void DrawPicture(int frame) {
 
 int main(int argc, char** argv) {
   if (auto status = umbrafield::cli::Options("lumicore-buttons", kUsage).Parse(argc, argv)) return *status;
+  // Before the folder is made: without a display there is nothing to show it in.
+  if (!umbrafield::OpenDisplay("lumicore-buttons")) return umbrafield::kNoDisplayStatus;
   std::error_code ec;
   const std::string pattern = (std::filesystem::temp_directory_path(ec) / "lumicore-buttons-XXXXXX").string();
   if (ec || pattern.size() >= sizeof g_dir) {

@@ -11,18 +11,19 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 # Building and running.
 run_packages=(
   build-essential cmake pkg-config
-  libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core
+  libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core libx11-dev
   libgl-dev libglu1-mesa-dev libegl-mesa0 libgl1-mesa-dri
   libpng-dev
 )
 # The tests: GoogleTest, Google Benchmark and the benchmark's JSON writer; a private X server with its
 # fonts (SDL's message box cannot open without them) driven by xdotool and
-# watched with xwininfo and ImageMagick; ImageMagick and Python's PIL also
-# write the BMP files the texture tests load; clang for the fuzz targets; the
-# checks of the installed desktop entry, its icons and the Debian packages.
+# watched with xwininfo and ImageMagick, and openbox, a light window manager
+# to run the demo under; ImageMagick and Python's PIL also write the BMP files
+# the texture tests load; clang for the fuzz targets; the checks of the
+# installed desktop entry, its icons and the Debian packages.
 test_packages=(
   libgtest-dev libbenchmark-dev nlohmann-json3-dev
-  xvfb xfonts-base xdotool x11-utils imagemagick python3-pil
+  xvfb xfonts-base xdotool x11-utils imagemagick python3-pil openbox
   clang libclang-rt-14-dev
   desktop-file-utils file lintian
 )

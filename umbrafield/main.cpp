@@ -1,5 +1,6 @@
 // umbrafield: the shadow demo, as the user starts it.
 #include "cli.h"
+#include "display.h"
 #include "umbrafield.h"
 
 namespace {
@@ -17,6 +18,7 @@ const char kUsage[] =
 
 int main(int argc, char** argv) {
   if (auto status = umbrafield::cli::Options("umbrafield", kUsage).Parse(argc, argv)) return *status;
+  if (!umbrafield::OpenDisplay("umbrafield")) return umbrafield::kNoDisplayStatus;
   umbrafield::UseTextureDir();
   return umbrafield::Run();
 }

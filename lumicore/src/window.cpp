@@ -1,7 +1,6 @@
 // The OpenGL window: class registration, creation, pixel format and
 // rendering context, teardown and the fatal error report.
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 
 #include "lumicore/lumicore.h"
@@ -159,7 +158,8 @@ void DeleteOGLWindow() {
 }
 
 void ThrowError(const char* pcErrorMessage) {
-  std::fprintf(stderr, "Error: %s\n", pcErrorMessage);
+  // The box says it, or where no box can be shown the platform writes
+  // "Error: <message>" on stderr in its place: said once either way.
   MessageBoxA(0, pcErrorMessage, "Error", MB_OK);
   std::exit(1);
 }

@@ -1,6 +1,11 @@
 // The layer's state: the handle tables every object lives in, the one
-// module, and the start of SDL's video subsystem.
+// module, and the start of SDL's video subsystem on the display the
+// environment names.
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <string>
 
 #include "internal.h"
 
@@ -23,48 +28,109 @@ GlobalTable& GlobalBlocks() { return TableOf<GlobalTable>(); }
 
 namespace {
 
-// A display was named, so a window should appear on it.
-bool DisplayNamed() { return SDL_getenv("DISPLAY") || SDL_getenv("WAYLAND_DISPLAY"); }
+// How video start-up went: 0 untried, 1 working, -1 no window can be shown.
+struct VideoStart {
+  int state = 0;
+  std::string reason;  // why not, in words for the user
+  bool told = false;   // the reason has been said, or handed to the program
+};
 
-// SDL falls back on its invisible drivers when no display answers; a window
-// nobody can see is no window unless one was asked for by name.
-bool InvisibleFallback() {
-  const char* driver = SDL_GetCurrentVideoDriver();
-  const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
-  return driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
-         !(wanted && SDL_strcasestr(wanted, driver));
+VideoStart& Video() {
+  static VideoStart video;
+  return video;
+}
+
+const char* Named(const char* variable) {
+  const char* value = SDL_getenv(variable);
+  return value && *value ? value : nullptr;
+}
+
+// Where a Wayland display's socket would be; libwayland complains on stderr
+// about every connection it cannot make, so a socket that is not there is
+// not tried.
+bool WaylandSocketExists(const char* name) {
+  std::string path = name;
+  if (name[0] != '/') {
+    const char* dir = Named("XDG_RUNTIME_DIR");
+    if (!dir) return false;
+    path = std::string(dir) + "/" + name;
+  }
+  struct stat info;
+  return stat(path.c_str(), &info) == 0;
+}
+
+// Tries the driver given, or SDL's choice by SDL_VIDEODRIVER when none is.
+bool TryDriver(const char* driver, int attempts) {
+  if (driver) SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+  for (int attempt = 0; attempt < attempts; ++attempt) {
+    if (attempt > 0) SDL_Delay(200);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+  }
+  return false;
+}
+
+// A window needs a display the environment names: X11 where DISPLAY is set,
+// else Wayland where WAYLAND_DISPLAY is. SDL left to itself would also try
+// the drivers of other displays, each complaining in its own words, and fall
+// back on invisible ones. A driver named by SDL_VIDEODRIVER is the user's
+// choice (the headless tools and the tests name "offscreen") and is tried
+// alone.
+bool StartVideo(std::string* reason) {
+  // A busy X server refuses a connection now and then: a named display gets
+  // a few more tries before the program gives up on it.
+  constexpr int kDisplayAttempts = 5;
+  const char* wanted = Named("SDL_VIDEODRIVER");
+  const char* x11 = Named("DISPLAY");
+  const char* wayland = Named("WAYLAND_DISPLAY");
+  if (wanted) {
+    if (TryDriver(nullptr, 1)) return true;
+    *reason = std::string("the video driver \"") + wanted + "\" named by SDL_VIDEODRIVER does not start (" +
+              SDL_GetError() + ")";
+  } else if (x11) {
+    if (TryDriver("x11", kDisplayAttempts)) return true;
+    *reason = std::string("the display ") + x11 + " cannot be opened";
+  } else if (wayland) {
+    if (WaylandSocketExists(wayland) && TryDriver("wayland", kDisplayAttempts)) return true;
+    *reason = std::string("the Wayland display ") + wayland + " cannot be opened";
+  } else {
+    *reason = "DISPLAY is not set";
+  }
+  return false;
 }
 
 }  // namespace
 
 bool EnsureVideo() {
-  static int state = 0;  // 0 untried, 1 working, -1 failed
-  if (state == 0) {
+  VideoStart& video = Video();
+  if (video.state == 0) {
     // EGL under X11 gives a 24-bit depth buffer and a working swap interval.
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    // A busy X server refuses a connection now and then: a named display
-    // gets a few more tries before the program gives up on it.
-    for (int attempt = 0; attempt < 5 && state != 1; ++attempt) {
-      if (attempt > 0) SDL_Delay(200);
-      state = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 ? 1 : -1;
-      if (state == 1 && InvisibleFallback()) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        SDL_SetError("no display is available (set SDL_VIDEODRIVER=offscreen to run without one)");
-        state = -1;
-      }
-      if (!DisplayNamed()) break;
+    video.state = StartVideo(&video.reason) ? 1 : -1;
+    if (video.state == 1) {
+      if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) WatchX11Display();
+      // Keep GL loaded for the whole run: SDL would unload the driver with
+      // the last GL window and load it again with the next one.
+      SDL_GL_LoadLibrary(nullptr);
     }
-    // Keep GL loaded for the whole run: SDL would unload the driver with the
-    // last GL window and load it again with the next one.
-    if (state == 1) SDL_GL_LoadLibrary(nullptr);
-    // The one place where the reason for having no windows at all is known.
-    if (state != 1) std::fprintf(stderr, "video: %s\n", SDL_GetError());
   }
-  return state == 1;
+  if (video.state != 1 && !video.told) {
+    video.told = true;
+    std::fprintf(stderr, "%s: no window can be shown: %s\n", program_invocation_short_name, video.reason.c_str());
+  }
+  return video.state == 1;
 }
 
 }  // namespace platform
+
+BOOL PlatformOpenDisplay(const char** reason) {
+  platform::VideoStart& video = platform::Video();
+  // The program says it in its own words.
+  if (video.state == 0) video.told = true;
+  const bool open = platform::EnsureVideo();
+  if (reason) *reason = open ? nullptr : video.reason.c_str();
+  return open ? TRUE : FALSE;
+}
 
 HMODULE GetModuleHandleA(LPCSTR lpModuleName) {
   // One module: the program itself.

@@ -1,6 +1,9 @@
 // Input translation: SDL's keyboard, mouse and window events become the
 // messages Windows would post, with virtual-key codes, client coordinates
-// and the window under the pointer or holding the capture.
+// and the window under the pointer or holding the capture; a window that
+// loses the focus gets the key-ups of the keys still held in it.
+#include <algorithm>
+
 #include "internal.h"
 
 namespace platform {
@@ -118,7 +121,17 @@ void Mouse(Uint32 window_id, UINT message, int x, int y, Uint32 buttons, Pointer
   out.push_back(Message(target, message, MouseKeys(buttons), MAKELPARAM(x, y)));
 }
 
-void Key(const SDL_KeyboardEvent& e, const PointerState& pointer, std::vector<MSG>& out) {
+// lParam of a key message: repeat count 1, the scan code, the context (Alt)
+// bit, the previous-state bit and the transition bit.
+LPARAM KeyData(DWORD scan, bool alt, bool repeat, bool down) {
+  DWORD l = 1u | ((scan & 0xFF) << 16);
+  if (alt) l |= 1u << 29;
+  if (repeat) l |= 1u << 30;
+  if (!down) l |= 3u << 30;
+  return LPARAM(l);
+}
+
+void Key(const SDL_KeyboardEvent& e, PointerState& pointer, std::vector<MSG>& out) {
   HWND hwnd = WindowOfSdl(e.windowID);
   if (!hwnd) hwnd = pointer.foreground;
   if (!Windows().Get(hwnd)) return;
@@ -128,13 +141,27 @@ void Key(const SDL_KeyboardEvent& e, const PointerState& pointer, std::vector<MS
   bool alt = (e.keysym.mod & KMOD_ALT) != 0;
   bool sys = alt || vk == VK_MENU || vk == VK_F10;
   UINT message = sys ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
-  // lParam: repeat count 1, the scan code, the context (Alt) bit, the
-  // previous-state bit and the transition bit.
-  DWORD l = 1u | (DWORD(e.keysym.scancode & 0xFF) << 16);
-  if (alt) l |= 1u << 29;
-  if (e.repeat) l |= 1u << 30;
-  if (!down) l |= 3u << 30;
-  out.push_back(Message(hwnd, message, WPARAM(vk), LPARAM(l)));
+  const DWORD scan = DWORD(e.keysym.scancode);
+  out.push_back(Message(hwnd, message, WPARAM(vk), KeyData(scan, alt, e.repeat != 0, down)));
+  auto& held = pointer.held;
+  auto it = std::find_if(held.begin(), held.end(),
+                         [&](const HeldKey& k) { return k.hwnd == hwnd && k.vk == WPARAM(vk); });
+  if (down && it == held.end()) held.push_back(HeldKey{hwnd, WPARAM(vk), scan, sys});
+  if (!down && it != held.end()) held.erase(it);
+}
+
+// The keys still held in a window that loses the focus go up there: their
+// real release will reach whichever window has the focus then.
+void ReleaseHeldKeys(HWND hwnd, PointerState& pointer, std::vector<MSG>& out) {
+  auto& held = pointer.held;
+  for (auto it = held.begin(); it != held.end();) {
+    if (it->hwnd != hwnd) {
+      ++it;
+      continue;
+    }
+    out.push_back(Message(hwnd, it->sys ? WM_SYSKEYUP : WM_KEYUP, it->vk, KeyData(it->scan, false, false, false)));
+    it = held.erase(it);
+  }
 }
 
 void WindowEvent(const SDL_WindowEvent& e, PointerState& pointer, std::vector<MSG>& out) {
@@ -149,6 +176,7 @@ void WindowEvent(const SDL_WindowEvent& e, PointerState& pointer, std::vector<MS
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
       if (pointer.foreground == hwnd) pointer.foreground = 0;
+      ReleaseHeldKeys(hwnd, pointer, out);
       break;
     default: break;
   }

@@ -10,7 +10,7 @@
 //   compose.cpp        child windows drawn over the GL picture  -> init
 //   status_window.cpp  the status bar's window class            -> window, message, init
 //   message.cpp        the queue, sent and posted messages,
-//                      default processing, capture and cursor   -> input, window, init
+//                      default processing, capture and cursor   -> input, window, init, x11_display
 //   input.cpp          SDL events turned into messages          -> window, region, init
 //   window.cpp <-> message.cpp: a window is made and destroyed by sending
 //                      it messages (WM_CREATE, WM_DESTROY, WM_PAINT, the loss
@@ -28,7 +28,10 @@
 //   memory.cpp         movable global memory                    -> init
 //   bmp_file.cpp       BMP files read, SDL surfaces of them     -> bmp_header, SDL
 //   bmp_header.cpp     the one BMP header reader, DIB layout    -> nothing
-//   init.cpp           the handle tables and video start-up     -> SDL only
+//   init.cpp           the handle tables and video start-up     -> x11_display
+//   x11_display.cpp    the X display watched: a lost connection
+//                      or a window destroyed from outside ends
+//                      the run                                  -> SDL and Xlib only
 #pragma once
 
 #include <SDL.h>
@@ -219,8 +222,23 @@ CursorTable& Cursors();
 GlContextTable& GlContexts();
 GlobalTable& GlobalBlocks();
 
-// Starts SDL's video subsystem once; false when no video driver works.
+// Starts SDL's video subsystem once; false when no window can be shown,
+// after one line on stderr that says why (unless PlatformOpenDisplay has
+// already handed the reason to the program).
 bool EnsureVideo();
+
+// ----------------------------------------------------------- x11_display.cpp
+// The exit status of a run whose display or window was taken away.
+constexpr int kLostWindowStatus = 1;
+// Once video runs on SDL's X11 driver: Xlib's error and I/O-error handlers.
+// A lost connection ends the run at once (EndRun); a window destroyed by
+// another client is noted, for X11WindowDestroyed to report.
+void WatchX11Display();
+// Whether another client has destroyed this window (false off X11).
+bool X11WindowDestroyed(SDL_Window* window);
+// Ends the program with one line on stderr ("<program>: <what>") and
+// kLostWindowStatus; exit handlers run, but never for more than a second.
+[[noreturn]] void EndRun(const std::string& what);
 
 // ---------------------------------------------------------------- window.cpp
 // The window's client origin in screen coordinates.
@@ -231,17 +249,27 @@ HWND TopLevelOf(HWND hwnd);
 HWND WindowOfSdl(Uint32 window_id);
 
 // ----------------------------------------------------------------- input.cpp
+// A key whose key-down message was posted and whose key-up was not yet.
+struct HeldKey {
+  HWND hwnd = 0;
+  WPARAM vk = 0;
+  DWORD scan = 0;
+  bool sys = false;  // went down as WM_SYSKEYDOWN
+};
 // Where the pointer and the keyboard are, as the queue keeps it for input.
 struct PointerState {
   HWND capture = 0;
   HWND foreground = 0;
   bool focus_seen = false;  // the video driver reports keyboard focus
   POINT cursor{0, 0};       // last known pointer position on the screen
+  std::vector<HeldKey> held;
 };
 // A message with these four fields and the rest zero.
 MSG Message(HWND hwnd, UINT message, WPARAM w, LPARAM l);
 // Turns one SDL event into the messages it posts (appended to `out`),
-// following the pointer state.
+// following the pointer state. A window that loses the keyboard focus gets
+// the key-up of every key still held in it: a key released while another
+// window has the focus would otherwise read as held for good.
 void TranslateEvent(const SDL_Event& event, PointerState& pointer, std::vector<MSG>& out);
 
 // ----------------------------------------------------------- gdi_objects.cpp

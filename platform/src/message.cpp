@@ -44,6 +44,11 @@ void PumpSdl() {
     TranslateEvent(e, Q().pointer, messages);
     for (const MSG& m : messages) Post(m.hwnd, m.message, m.wParam, m.lParam);
   }
+  // A window destroyed by another program can neither be drawn nor closed:
+  // the run ends here, where no Xlib call is under way.
+  Windows().ForEach([](HWND, Window& w) {
+    if (w.sdl && X11WindowDestroyed(w.sdl)) EndRun("the window was destroyed by another program");
+  });
 }
 
 bool Matches(const MSG& m, HWND hwnd, UINT lo, UINT hi) {

@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
 # The real demo under Xvfb, driven as a person would with xdotool: answer the
-# start-up question, change the shadow strength, drag the view, Escape.
-# usage: test_demo_e2e.sh DIR   (DIR holds umbrafield, umbrafield-shot and the textures)
+# start-up question, change the shadow strength, drag the view, close the
+# window; then full screen, ended with Escape. Without a window manager, or
+# under openbox, a real one, whose decorations sit around the drawing area.
+# usage: test_demo_e2e.sh DIR CLOSE_REQUEST [openbox]
+#   DIR holds umbrafield, umbrafield-shot and the textures; CLOSE_REQUEST is
+#   the program that asks a window to close as a window manager does.
 set -u
 dir=$(cd "$1" && pwd)
-for tool in Xvfb xdotool xwininfo import convert; do
+close_request=$2
+wm=${3:-}
+for tool in Xvfb xdotool xwininfo xprop import convert $wm; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 . "$(dirname "$0")/xsession.sh"
@@ -35,8 +41,18 @@ wait_until() {
   return 1
 }
 
-# launch KEY LOG EXPECTED-GEOMETRY: starts the demo, answers the start-up
-# question with KEY and checks where its window lands (sets demo and win).
+# Where the drawing area should be: its size, and its corner at the screen's
+# origin; under a window manager the window's frame starts there instead, and
+# the drawing area just inside its decorations.
+expected_geometry() {
+  local left top
+  read -r left _ top _ < <(xsession_frame_extents "$win")
+  echo "$1+$left+$top"
+}
+
+# launch KEY LOG SIZE: starts the demo, answers the start-up question with KEY
+# and checks that its drawing area is SIZE where it should be (sets demo and
+# win). The window manager may place the window a moment after it appears.
 launch() {
   ./umbrafield >"$work/$2" 2>&1 &
   demo=$!
@@ -44,15 +60,29 @@ launch() {
   box=$(xsession_window "Video!" 60) || give_up "no start-up question"
   xsession_answer "$box" "$1" || give_up "the question did not take $1"
   win=$(xsession_window "Creazione di ombre tramite texture") || give_up "no demo window after $1"
-  geometry=$(xsession_geometry "$win")
-  [ "$geometry" = "$3" ] || fail "after $1 the window's geometry is $geometry, not $3"
+  local deadline=$((SECONDS + 10))
+  while geometry=$(xsession_geometry "$win") && [ "$geometry" != "$(expected_geometry "$3")" ] &&
+    [ $SECONDS -lt $deadline ]; do
+    sleep 0.2
+  done
+  [ "$geometry" = "$(expected_geometry "$3")" ] ||
+    fail "after $1 the drawing area is $geometry, not $(expected_geometry "$3") (frame: $(xsession_frame_extents "$win"))"
+}
+
+# ended STATUS WHAT: waits for the demo and checks its exit status.
+ended() {
+  wait "$demo"
+  local status=$?
+  [ $status -eq "$1" ] || fail "$2 ended the demo with status $status"
 }
 
 xsession_start 1280x1024x24 || exit 1
+if [ -n "$wm" ]; then xsession_wm || give_up "no window manager"; fi
 cd "$dir"
 
 # Windowed: the question answered No with its Escape-key default.
-launch Escape demo.log 800x600+0+0
+launch Escape demo.log 800x600
+[ -z "$wm" ] || [ "$(xsession_frame_extents "$win")" != "0 0 0 0" ] || fail "$wm put no frame around the window"
 xdotool windowfocus --sync "$win"
 
 # The first frames take a while; wait for a picture.
@@ -84,18 +114,21 @@ matches() { gt "$(iou "$1" "$work/ref.png")" 0.97; }
 wait_until 40 matches || fail "the dragged view does not match (overlap $(iou "$work/now.png" "$work/ref.png"), before the drags $before)"
 gt 0.9 "$before" || fail "the check cannot tell the views apart (overlap before the drags $before)"
 
-xdotool key Escape
-wait "$demo"
-status=$?
-[ $status -eq 0 ] || fail "Escape ended the demo with status $status"
+# The close button: the window manager's own close (its Alt+F4) sends the
+# request; without one, the same request is sent as a window manager would.
+if [ -n "$wm" ]; then
+  xdotool windowfocus --sync "$win" key alt+F4
+else
+  "$close_request" "$win" || fail "the close request could not be sent"
+fi
+ended 0 "the close request"
 
 # Full screen: the question answered Yes with its Return-key default; the
-# window covers the desktop at its resolution.
-launch Return full.log 1280x1024+0+0
+# window covers the desktop at its resolution, undecorated.
+launch Return full.log 1280x1024
+[ "$(xsession_frame_extents "$win")" = "0 0 0 0" ] || fail "the full-screen window is decorated"
 xdotool windowfocus --sync "$win" key Escape
-wait "$demo"
-status=$?
-[ $status -eq 0 ] || fail "Escape ended the full-screen demo with status $status"
+ended 0 "Escape in full screen"
 
 if [ $failures -ne 0 ]; then
   cp "$work"/*.png "${E2E_ARTIFACTS:-/tmp}/" 2>/dev/null

@@ -15,13 +15,41 @@ xsession_start() {
   trap 'xsession_stop' EXIT
 }
 
-# Programs started under the session (XSESSION_CHILDREN) go first, so that
-# none is left behind waiting on a display that is gone.
+# Programs started under the session (XSESSION_CHILDREN) go first, then the
+# window manager, so that none is left behind on a display that is gone.
 xsession_stop() {
   local pid
-  for pid in ${XSESSION_CHILDREN:-}; do kill "$pid" 2>/dev/null; done
+  for pid in ${XSESSION_CHILDREN:-} ${XSESSION_WM_PID:-}; do kill "$pid" 2>/dev/null; done
+  XSESSION_WM_PID=
+  xsession_kill_server
+}
+
+# xsession_kill_server: ends the X server, whatever still runs on it.
+xsession_kill_server() {
   [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
   XVFB_PID=
+}
+
+# xsession_wm: starts openbox, a light window manager, on the session and
+# waits until it manages windows.
+xsession_wm() {
+  openbox --sm-disable >/dev/null 2>&1 &
+  XSESSION_WM_PID=$!
+  local deadline=$((SECONDS + 30))
+  while [ $SECONDS -lt $deadline ]; do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
+    kill -0 "$XSESSION_WM_PID" 2>/dev/null || break
+    sleep 0.2
+  done
+  echo "openbox did not start" >&2
+  return 1
+}
+
+# xsession_frame_extents ID: prints "LEFT RIGHT TOP BOTTOM", the window
+# manager's decorations around the window (0 0 0 0 without any).
+xsession_frame_extents() {
+  xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null |
+    awk -F' = ' '/=/{gsub(/,/, "", $2); print $2; found=1} END{if (!found) print "0 0 0 0"}'
 }
 
 # xsession_window TITLE [SECONDS]: prints the id of the window with that title.

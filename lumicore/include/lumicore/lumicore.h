@@ -93,9 +93,9 @@ bool WindowRegister();
 HWND WindowCreate(const char* pcApplicationName);
 bool WindowInit(HWND hParent);
 
-// Prints "Error: <message>" on stderr, shows the message in a box captioned
-// "Error" and ends the program with exit status 1, so that a script sees
-// that the window could not be made.
+// Shows the message in a box captioned "Error" (where no box can be shown,
+// "Error: <message>" on stderr instead) and ends the program with exit
+// status 1, so that a script sees that the window could not be made.
 [[noreturn]] void ThrowError(const char* pcErrorMessage);
 
 // ------------------------------------------------------------------- input

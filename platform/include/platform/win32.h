@@ -478,6 +478,15 @@ HGLOBAL GlobalFree(HGLOBAL hMem);
 // for the display's vertical sync (the default), 0 swaps at once.
 void PlatformSetSwapInterval(int interval);
 
+// Starts video on the display the environment names (DISPLAY, else
+// WAYLAND_DISPLAY, or the driver SDL_VIDEODRIVER names) without making a
+// window, so that a program can find out before it asks anything. TRUE when
+// windows can be shown; otherwise FALSE, and *reason (when reason is not
+// null) is one line without the program's name saying which display was
+// tried or that none is set, valid for the whole run. The layer then leaves
+// saying it to the program.
+BOOL PlatformOpenDisplay(const char** reason);
+
 // Testing hook: when set, message boxes ask this function instead of a person.
 typedef int (*PlatformMessageBoxHook)(LPCSTR text, LPCSTR caption, UINT type);
 void PlatformSetMessageBoxHook(PlatformMessageBoxHook hook);

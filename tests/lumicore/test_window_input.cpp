@@ -94,6 +94,37 @@ TEST_F(Window, KeysAreHeldUntilReleased) {
   EXPECT_FALSE(MouseFree) << "any key release ends free look";
 }
 
+// A key held while the window loses the focus no longer reads as held: its
+// release will reach another window. Pressed again here, it is held again.
+TEST_F(Window, KeysHeldWhenTheFocusLeavesReadAsReleased) {
+  const Uint32 id = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+  ASSERT_NE(id, 0u);
+  auto push = [id](Uint32 type, Uint8 window_event) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_WINDOWEVENT) {
+      e.window.windowID = id;
+      e.window.event = window_event;
+    } else {
+      e.key.windowID = id;
+      e.key.keysym.sym = SDLK_3;
+      e.key.keysym.scancode = SDL_SCANCODE_3;
+    }
+    SDL_PushEvent(&e);
+    MSG m;
+    for (int i = 0; i < 10 && PeekMessageA(&m, 0, 0, 0, PM_NOREMOVE); ++i) SetGLMsg();
+  };
+  push(SDL_KEYDOWN, 0);
+  EXPECT_TRUE(SetGLKey('3'));
+  push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST);
+  EXPECT_FALSE(SetGLKey('3')) << "still held after the focus left";
+  push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_GAINED);
+  push(SDL_KEYDOWN, 0);
+  EXPECT_TRUE(SetGLKey('3'));
+  push(SDL_KEYUP, 0);
+  EXPECT_FALSE(SetGLKey('3'));
+}
+
 TEST_F(Window, KeyCodesOutsideTheTableAreIgnored) {
   const WPARAM codes[] = {-1, -100000, KEY_TABLE_SIZE, 100000, WPARAM(1) << 40};
   BOOL before[KEY_TABLE_SIZE];
@@ -283,7 +314,8 @@ TEST(WindowTeardownDeathTest, IsSafeTwice) {
       ::testing::ExitedWithCode(0), "used 1 active 0 window 0 context 0 swap after 0\n");
 }
 
-// Every creation failure shows its box and ends the program with status 1.
+// Every creation failure says its message once, in its box or, where no box
+// can be shown, on stderr, and ends the program with status 1.
 int PrintBox(LPCSTR text, LPCSTR caption, UINT type) {
   std::fprintf(stderr, "box %u: %s|%s\n", type, caption, text);
   return IDOK;
@@ -315,13 +347,19 @@ TEST(WindowDeathTest, FatalCreationErrors) {
        "la rispettiva applicazione non è stata inizilizata!"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EXIT(
-        {
-          PlatformSetMessageBoxHook(PrintBox);
-          c.run();
-        },
-        ::testing::ExitedWithCode(1), std::string("Error: ") + c.message + "\nbox 0: Error\\|" + c.message);
+    for (const bool box : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (box ? ", in a box" : ", with no box to show"));
+      EXPECT_EXIT(
+          {
+            // No display to show a box on but the offscreen one, which has none.
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+            if (box) PlatformSetMessageBoxHook(PrintBox);
+            c.run();
+          },
+          ::testing::ExitedWithCode(1),
+          box ? std::string("^box 0: Error\\|") + c.message + "\n$" : std::string("^Error: ") + c.message + "\n$");
+    }
   }
 }
 

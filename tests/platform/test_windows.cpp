@@ -370,6 +370,70 @@ TEST_F(Input, KeysArriveAsVirtualKeys) {
   EXPECT_TRUE(Drain().empty()) << "keys without a virtual key are dropped";
 }
 
+// A window that loses the focus gets the key-up of each key still held in
+// it, once, as the key-up its release would have brought; other windows'
+// focus changes leave its keys alone.
+TEST_F(Input, KeysHeldWhenTheFocusLeavesGoUp) {
+  HWND other = Top();
+  const Uint32 other_id = SDL_GetWindowID(platform::Windows().Get(other)->sdl);
+  struct Step {
+    enum { Down, Up, AltDown, Lost, Gained } what;
+    Uint32 window;  // 0: the fixture's window
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    std::vector<std::pair<UINT, WPARAM>> messages;  // for the fixture's window
+  };
+  const Case cases[] = {
+      {"held keys go up",
+       {{Step::Down, 0}, {Step::AltDown, 0}, {Step::Lost, 0}},
+       {{WM_KEYDOWN, '3'}, {WM_SYSKEYDOWN, '2'}, {WM_KEYUP, '3'}, {WM_SYSKEYUP, '2'}}},
+      {"a released key goes up once",
+       {{Step::Down, 0}, {Step::Up, 0}, {Step::Lost, 0}},
+       {{WM_KEYDOWN, '3'}, {WM_KEYUP, '3'}}},
+      {"another window's focus",
+       {{Step::Down, 0}, {Step::Lost, other_id}},
+       {{WM_KEYDOWN, '3'}}},
+      {"held again once the focus is back",
+       {{Step::Down, 0}, {Step::Lost, 0}, {Step::Gained, 0}, {Step::Down, 0}, {Step::Lost, 0}},
+       {{WM_KEYDOWN, '3'}, {WM_KEYUP, '3'}, {WM_KEYDOWN, '3'}, {WM_KEYUP, '3'}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const Step& step : c.steps) {
+      SDL_Event e{};
+      if (step.what == Step::Lost || step.what == Step::Gained) {
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = step.window ? step.window : sdl_id_;
+        e.window.event = step.what == Step::Lost ? SDL_WINDOWEVENT_FOCUS_LOST : SDL_WINDOWEVENT_FOCUS_GAINED;
+        SDL_PushEvent(&e);
+      } else if (step.what == Step::AltDown) {
+        Key(SDLK_2, SDL_SCANCODE_2, KMOD_LALT, true);
+      } else {
+        Key(SDLK_3, SDL_SCANCODE_3, 0, step.what == Step::Down);
+      }
+    }
+    std::vector<std::pair<UINT, WPARAM>> got;
+    for (const MSG& m : Drain()) {
+      if (m.hwnd != top_ || m.message == WM_PAINT) continue;
+      got.emplace_back(m.message, m.wParam);
+      if (m.message == WM_KEYUP || m.message == WM_SYSKEYUP) {
+        EXPECT_EQ(DWORD(m.lParam) >> 30, 3u) << "a key-up's previous-state and transition bits";
+        EXPECT_EQ((DWORD(m.lParam) >> 16) & 0xFF, DWORD(m.wParam == '3' ? SDL_SCANCODE_3 : SDL_SCANCODE_2));
+      }
+    }
+    EXPECT_EQ(got, c.messages);
+    // Whatever the case left held goes, so the next case starts with none.
+    SDL_Event lost{};
+    lost.type = SDL_WINDOWEVENT;
+    lost.window.windowID = sdl_id_;
+    lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&lost);
+    Drain();
+  }
+}
+
 TEST_F(Input, MouseGoesToTheWindowUnderItOrToTheCapture) {
   Motion(110, 60);
   Motion(5, 7, SDL_BUTTON_LMASK);

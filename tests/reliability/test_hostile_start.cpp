@@ -1,5 +1,6 @@
 // Hostile start-up conditions, each in a child process (one window a
-// process): broken texture files in the working directory, and no display.
+// process): broken texture files in the working directory, and no display
+// for the windowed programs.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -187,17 +188,50 @@ TEST_F(BrokenTextures, DemoRunsUntexturedWhereASlotHasNoImage) {
 
 using NoDisplay = TempDir;
 
-TEST_F(NoDisplay, DemoSaysSoAndExitsWithStatusOne) {
-  const std::string demo = std::string("'") + DEMO_BIN + "'";
-  const char* const environments[] = {
-      "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=nonexistent",
-      "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER",
+// A display number no X server serves here.
+std::string UnservedDisplay() {
+  for (int n = 90; n < 1000; ++n) {
+    const std::string number = std::to_string(n);
+    if (!fs::exists("/tmp/.X11-unix/X" + number) && !fs::exists("/tmp/.X" + number + "-lock")) return ":" + number;
+  }
+  return ":999";
+}
+
+// Where no window can be shown, each windowed program says so in one line
+// naming the display it tried, and how to get a picture instead; it asks
+// nothing, writes nothing else, leaves no file and ends with status 1. Nobody
+// else's complaint (a Wayland library's about XDG_RUNTIME_DIR, say) joins it.
+TEST_F(NoDisplay, WindowedProgramsSaySoInOneLine) {
+  const std::string unserved = UnservedDisplay();
+  const std::string clean = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR ";
+  const struct {
+    std::string env;
+    std::string reason;
+  } environments[] = {
+      {clean, "DISPLAY is not set"},
+      {clean + "DISPLAY=" + unserved, "the display " + unserved + " cannot be opened"},
+      {clean + "WAYLAND_DISPLAY=umbrafield-none", "the Wayland display umbrafield-none cannot be opened"},
+      {clean + "SDL_VIDEODRIVER=nonexistent",
+       "the video driver \"nonexistent\" named by SDL_VIDEODRIVER does not start (nonexistent not available)"},
   };
-  for (const char* env : environments) {
-    SCOPED_TRACE(env);
-    const Child c = RunIn(dir_, std::string(env) + " " + demo, 20);
-    EXPECT_EQ(c.status, 1) << "124 is the time limit: the demo hung\n" << c.err;
-    EXPECT_NE(c.err.find("Error: "), std::string::npos) << c.err;
+  const struct {
+    const char* name;
+    const char* path;
+  } programs[] = {{"umbrafield", DEMO_BIN}, {"lumicore-buttons", BUTTONS_BIN}};
+  const fs::path tmp = dir_ / "tmp";
+  for (const auto& program : programs) {
+    for (const auto& e : environments) {
+      SCOPED_TRACE(std::string(program.name) + " under " + e.env);
+      fs::create_directory(tmp);
+      const Child c =
+          RunIn(dir_, e.env + " TMPDIR='" + tmp.string() + "' '" + program.path + "'", 20);
+      EXPECT_EQ(c.status, 1) << "124 is the time limit: the program hung\n" << c.err;
+      EXPECT_EQ(c.err, std::string(program.name) + ": no window can be shown: " + e.reason +
+                           "; umbrafield-shot draws the demo's picture to a PNG file without a display\n");
+      EXPECT_EQ(c.out, "");
+      EXPECT_TRUE(fs::is_empty(tmp)) << "a temporary folder was left";
+      fs::remove_all(tmp);
+    }
   }
 }
 

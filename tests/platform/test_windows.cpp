@@ -1,6 +1,9 @@
 // The window and message model of the platform layer, without GL.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include <string>
 #include <vector>
@@ -493,6 +496,32 @@ TEST_F(Input, CloseRequestBecomesWmClose) {
   ASSERT_TRUE(PeekMessageA(&m, 0, 0, 0, PM_REMOVE));
   EXPECT_EQ(m.message, UINT(WM_CLOSE));
   EXPECT_EQ(m.hwnd, top_);
+}
+
+// A run that lost its display ends with one line and status 1, even when an
+// exit handler (a GL driver's, waiting on the dead connection) would hang or
+// comes back to end the run again.
+TEST(EndRunDeathTest, OneLineAndStatusOneWhateverTheExitHandlersDo) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const struct {
+    const char* name;
+    void (*handler)();
+  } cases[] = {
+      {"none", [] {}},
+      {"one that hangs", [] {
+         for (;;) pause();
+       }},
+      {"one that ends the run again", [] { platform::EndRun("again"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EXIT(
+        {
+          std::atexit(c.handler);
+          platform::EndRun("the display went away");
+        },
+        ::testing::ExitedWithCode(1), "^[^ ]+: the display went away\n$");
+  }
 }
 
 TEST(MessageBox, HookAnswersAndFallbackDismisses) {

@@ -19,7 +19,7 @@
 //   window.cpp         classes, the tree, geometry, properties,
 //                      painting                                 -> cursor, gdi_objects, init
 //   cursor.cpp         cursors and icons                        -> bmp_file, init
-//   message_box.cpp    message boxes                            -> SDL only
+//   message_box.cpp    message boxes                            -> x11_display
 //   blit.cpp           BitBlt, converting pixel formats         -> gdi, bmp_header, init
 //   gdi.cpp            device contexts, DIB sections, palettes  -> gdi_objects, bmp_header, init
 //   bitmap.cpp         LoadImageA                               -> bmp_file, bmp_header, init
@@ -236,6 +236,9 @@ constexpr int kLostWindowStatus = 1;
 void WatchX11Display();
 // Whether another client has destroyed this window (false off X11).
 bool X11WindowDestroyed(SDL_Window* window);
+// Ends the run (EndRun) when video runs on X11 and its display no longer
+// takes connections; for callers that saw something fail on it.
+void EndIfDisplayGone();
 // Ends the program with one line on stderr ("<program>: <what>") and
 // kLostWindowStatus; exit handlers run, but never for more than a second.
 [[noreturn]] void EndRun(const std::string& what);

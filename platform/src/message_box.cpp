@@ -52,5 +52,8 @@ int MessageBoxA(HWND, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
     // A box closed without a button gives the Escape-key answer.
     if (SDL_ShowMessageBox(&data, &answer) == 0) return answer > 0 ? answer : yes_no ? IDNO : IDOK;
   }
+  // No box, for the display went away: the run ends as for any loss of it,
+  // rather than asking on the terminal and failing at the next window.
+  platform::EndIfDisplayGone();
   return AskOnTerminal(lpText, lpCaption, uType);
 }

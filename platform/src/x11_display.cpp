@@ -20,6 +20,7 @@ namespace platform {
 namespace {
 
 bool g_watching = false;
+pid_t g_run = 0;  // the process whose run this is
 XErrorHandler g_previous_error_handler = nullptr;
 
 // The connection SDL's windows live on, known once a window of ours has been
@@ -50,10 +51,16 @@ int OnXError(Display* display, XErrorEvent* error) {
   return g_previous_error_handler ? g_previous_error_handler(display, error) : 0;
 }
 
-// Xlib ends the process when this returns, so it never does.
+[[noreturn]] void EndForLostDisplay(const char* name) {
+  EndRun(std::string("the connection to the display ") + (name ? name : "") + " was lost");
+}
+
+// Xlib ends the process when this returns, so it never does. SDL shows its
+// message boxes from a child process of its own: a child ends quietly, and
+// without the run's exit handlers, for its parent reports the failure.
 int OnXIoError(Display* display) {
-  const char* name = display ? DisplayString(display) : nullptr;
-  EndRun(std::string("the connection to the display ") + (name && *name ? name : "") + " was lost");
+  if (getpid() != g_run) _exit(kLostWindowStatus);
+  EndForLostDisplay(display ? DisplayString(display) : nullptr);
 }
 
 void ExitAtOnce(int) { _exit(kLostWindowStatus); }
@@ -72,6 +79,7 @@ XID XWindowOf(SDL_Window* window, Display** display) {
 void WatchX11Display() {
   if (g_watching) return;
   g_watching = true;
+  g_run = getpid();
   g_previous_error_handler = XSetErrorHandler(OnXError);
   XSetIOErrorHandler(OnXIoError);
 }
@@ -85,6 +93,19 @@ bool X11WindowDestroyed(SDL_Window* window) {
   for (int i = 0; i < g_noted_count; ++i)
     if (g_noted[i] == id) return true;
   return false;
+}
+
+void EndIfDisplayGone() {
+  if (!g_watching) return;
+  // As at start-up, a busy server may refuse a connection once or twice.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (attempt > 0) SDL_Delay(200);
+    if (Display* display = XOpenDisplay(nullptr)) {
+      XCloseDisplay(display);
+      return;
+    }
+  }
+  EndForLostDisplay(SDL_getenv("DISPLAY"));
 }
 
 void EndRun(const std::string& what) {

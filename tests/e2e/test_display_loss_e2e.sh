@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The real demo under Xvfb, without a window manager, losing its window from
-# outside: the X server killed under it, and its window destroyed by another
-# client (xdotool windowclose). Each time the demo ends within two seconds
-# with one line on stderr that says what happened and a non-zero status.
+# outside: the X server killed under it, while it runs and while it asks its
+# question, and its window destroyed by another client (xdotool
+# windowclose). Each time the demo ends within two seconds with one line on
+# stderr that says what happened and a non-zero status.
 # usage: test_display_loss_e2e.sh DIR   (DIR holds umbrafield and the textures)
 set -u
 dir=$(cd "$1" && pwd)
@@ -15,15 +16,17 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 cd "$dir"
 
-# start: a session with the demo running windowed (sets demo and win).
+# start [question]: a session with the demo running windowed (sets demo and
+# win), or still asking its question.
 start() {
   xsession_start 1024x768x24 || return 1
   ./umbrafield >"$work/out" 2>"$work/err" &
   demo=$!
   XSESSION_CHILDREN="$demo"
   local box
-  box=$(xsession_window "Video!" 60) && xsession_answer "$box" Escape &&
-    win=$(xsession_window "Creazione di ombre tramite texture")
+  box=$(xsession_window "Video!" 60) || return 1
+  [ "${1:-}" = question ] && return 0
+  xsession_answer "$box" Escape && win=$(xsession_window "Creazione di ombre tramite texture")
 }
 
 # ends_alone WHAT PATTERN: the demo must end within two seconds of WHAT, with
@@ -46,7 +49,8 @@ ends_alone() {
   echo "$1: ended in $elapsed ms with status $status: $(cat "$work/err")"
 }
 
-# Some frames first, so that the loss meets a running frame loop.
+# A moment first, so that the loss meets the frame loop (or the question)
+# under way.
 running_a_while() { sleep 2; kill -0 "$demo" 2>/dev/null; }
 
 if start && running_a_while; then
@@ -54,6 +58,14 @@ if start && running_a_while; then
   ends_alone "the X server killed" "^umbrafield: the connection to the display :[0-9]* was lost$"
 else
   fail "the demo did not start: $(cat "$work/err")"
+fi
+xsession_stop
+
+if start question && running_a_while; then
+  xsession_kill_server
+  ends_alone "the X server killed during the question" "^umbrafield: the connection to the display :[0-9]* was lost$"
+else
+  fail "the demo did not ask its question: $(cat "$work/err")"
 fi
 xsession_stop
 

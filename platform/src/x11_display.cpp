@@ -28,18 +28,20 @@ XErrorHandler g_previous_error_handler = nullptr;
 // on to the handler before ours.
 Display* g_video_display = nullptr;
 
-// Windows named by BadWindow or BadDrawable errors on that connection, not yet
-// looked at. The error handler only notes them: it may not call Xlib, and
-// ending the run from inside Xlib is for the I/O-error handler alone. A
-// window that vanished with nobody asking after it is overwritten in time.
+// Windows named by BadWindow or BadDrawable errors on that connection. The
+// error handler only notes them: it may not call Xlib, and ending the run from
+// inside Xlib is for the I/O-error handler alone. The oldest make way for new
+// ones: a window of ours is asked after at the next pump.
 constexpr int kNotedWindows = 16;
 XID g_noted[kNotedWindows];
 int g_noted_count = 0;
+int g_noted_next = 0;  // the slot the next window takes, the oldest once all are taken
 
 void Note(XID window) {
   for (int i = 0; i < g_noted_count; ++i)
     if (g_noted[i] == window) return;
-  g_noted[g_noted_count % kNotedWindows] = window;
+  g_noted[g_noted_next] = window;
+  g_noted_next = (g_noted_next + 1) % kNotedWindows;
   if (g_noted_count < kNotedWindows) ++g_noted_count;
 }
 

@@ -60,6 +60,7 @@ launch() {
   box=$(xsession_window "Video!" 60) || give_up "no start-up question"
   xsession_answer "$box" "$1" || give_up "the question did not take $1"
   win=$(xsession_window "Creazione di ombre tramite texture") || give_up "no demo window after $1"
+  if [ -n "$wm" ]; then xsession_managed "$win" || give_up "$wm did not manage the window"; fi
   local deadline=$((SECONDS + 10))
   while geometry=$(xsession_geometry "$win") && [ "$geometry" != "$(expected_geometry "$3")" ] &&
     [ $SECONDS -lt $deadline ]; do

@@ -45,6 +45,18 @@ xsession_wm() {
   return 1
 }
 
+# xsession_managed ID [SECONDS]: waits until the window manager has taken
+# the window in (it sets the window's WM_STATE then).
+xsession_managed() {
+  local deadline=$((SECONDS + ${2:-30}))
+  while [ $SECONDS -lt $deadline ]; do
+    xprop -id "$1" WM_STATE 2>/dev/null | grep -q "window state" && return 0
+    sleep 0.2
+  done
+  echo "the window manager did not take window $1 in" >&2
+  return 1
+}
+
 # xsession_frame_extents ID: prints "LEFT RIGHT TOP BOTTOM", the window
 # manager's decorations around the window (0 0 0 0 without any).
 xsession_frame_extents() {

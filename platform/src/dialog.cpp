@@ -74,6 +74,8 @@ int AskOnTerminal(LPCSTR text, LPCSTR caption, UINT type) {
 constexpr const char* kStatusClass = "msctls_statusbar32";
 
 LRESULT StatusProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
+  if (StatusTextMessage(hwnd, msg, wParam, lParam, &result)) return result;
   if (msg == SB_SETPARTS) {
     Window* w = Windows().Get(hwnd);
     const int* edges = reinterpret_cast<const int*>(lParam);
@@ -153,7 +155,7 @@ HWND CreateStatusWindowA(LONG style, LPCSTR lpszText, HWND hwndParent, UINT wID)
     wc.lpszClassName = kStatusClass;
     RegisterClassA(&wc);
   }
-  const int height = 22;
+  const int height = PLATFORM_STATUS_BAR_HEIGHT;
   return CreateWindowExA(0, kStatusClass, lpszText, DWORD(style), 0, parent->height - height, parent->width,
                          height, hwndParent, HMENU(wID), 0, nullptr);
 }

@@ -97,6 +97,7 @@ struct Window {
   SDL_Window* sdl = nullptr;        // top-level windows only
   std::vector<uint32_t> backing;    // child windows: BGRA pixels, width*height, top row first
   std::vector<int> status_parts;    // status window (SB_SETPARTS)
+  std::vector<std::string> status_texts;  // status window (SB_SETTEXTA), by part
   int pixel_format = 0;
 };
 using WindowTable = HandleTable<Window, kWindowHandle>;
@@ -156,6 +157,12 @@ DcTable& DeviceContexts();
 // Reads a BMP file and decodes it with SDL after checking that its header is
 // consistent with the file's size; nullptr for anything SDL should not see.
 SDL_Surface* LoadBmpSurface(const char* path);
+
+// ------------------------------------------ status window texts (status_text.cpp)
+// The status window's part texts (SB_SETTEXTA, SB_GETTEXTA,
+// SB_GETTEXTLENGTHA) and its painting (WM_PAINT); false, with *result
+// untouched, for the messages it leaves to the window's procedure.
+bool StatusTextMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
 
 // ------------------------------------------------ cursors and icons (dialog.cpp)
 void ApplyCursor(HCURSOR cursor);

@@ -1,8 +1,6 @@
 // umbrafield-bench's options, read with the programs' common parser.
 #include "options.h"
 
-#include <cstring>
-
 #include "cli.h"
 
 namespace bench {
@@ -26,19 +24,6 @@ const char kUsage[] =
 
 constexpr long kSmallest = 64, kLargest = 8192;
 
-bool ParseSize(const char* s, int* w, int* h) {
-  const char* x = std::strchr(s, 'x');
-  if (!x) return false;
-  const std::string a(s, x);
-  long lw = 0, lh = 0;
-  if (!umbrafield::cli::ParseWhole(a.c_str(), kSmallest, kLargest, &lw) ||
-      !umbrafield::cli::ParseWhole(x + 1, kSmallest, kLargest, &lh))
-    return false;
-  *w = int(lw);
-  *h = int(lh);
-  return true;
-}
-
 }  // namespace
 
 std::optional<int> ParseOptions(int argc, char** argv, Options* o) {
@@ -47,8 +32,10 @@ std::optional<int> ParseOptions(int argc, char** argv, Options* o) {
       umbrafield::cli::Options("umbrafield-bench", kUsage)
           .Flag("--quick", &o->quick)
           .Text("--json", &o->json)
-          .Value("--size", "WIDTHxHEIGHT, each a whole number from 64 to 8192",
-                 [o](const char* v) { return o->area = ParseSize(v, &o->width, &o->height); })
+          .Value("--size", umbrafield::cli::AreaRule(kSmallest, kLargest),
+                 [o](const char* v) {
+                   return o->area = umbrafield::cli::ParseArea(v, kSmallest, kLargest, &o->width, &o->height);
+                 })
           .Whole("--runs", 1, 1000, &runs)
           .Whole("--frames", 1, 100000, &frames)
           .Flag("--child", &o->child)

@@ -27,7 +27,7 @@ struct Meter {
 };
 Meter g_meter;
 int g_texture_side = 0;  // the shadow texture's side as GL holds it
-std::vector<std::string> g_shown;
+std::string g_printed;  // the last line printed
 bool g_print = false;
 
 void CountFrame() {
@@ -97,20 +97,17 @@ void UpdateStatus() {
   CountFrame();
   glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &g_texture_side);
   const std::vector<std::string> texts = StatusTexts();
-  g_shown.resize(texts.size());
-  bool changed = false;
+  // The bar repaints a part only when its text differs from what it shows.
+  std::string line = "status:";
   for (size_t part = 0; part < texts.size(); ++part) {
-    if (texts[part] == g_shown[part]) continue;
     SendMessageA(lumicore::HStatus, SB_SETTEXTA, WPARAM(part), reinterpret_cast<LPARAM>(texts[part].c_str()));
-    g_shown[part] = texts[part];
-    changed = true;
+    line += (part ? " | " : " ") + texts[part];
   }
   UpdateWindow(lumicore::HStatus);
-  if (changed && g_print) {
-    std::string line = "status:";
-    for (size_t part = 0; part < texts.size(); ++part) line += (part ? " | " : " ") + texts[part];
+  if (g_print && line != g_printed) {
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
+    g_printed = line;
   }
 }
 

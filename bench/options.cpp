@@ -20,6 +20,7 @@ const char kUsage[] =
     "  --runs N    runs of the whole-frame timing, 1 to 1000 (5)\n"
     "  --frames N  frames per run, 1 to 100000 (30)\n"
     "  --child     print the figures of --size as lines for the parent run\n"
+    "  --lab       print the shadow lab's figures as lines for the parent run\n"
     "  --help, --version\n";
 
 constexpr long kSmallest = 64, kLargest = 8192;
@@ -39,6 +40,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options* o) {
           .Whole("--runs", 1, 1000, &runs)
           .Whole("--frames", 1, 100000, &frames)
           .Flag("--child", &o->child)
+          .Flag("--lab", &o->lab)
           .Parse(argc, argv);
   if (status) return status;
   if (o->quick) {

@@ -1,0 +1,65 @@
+// The lab's frame timed in runs that alternate with the demo's own frame in
+// the same window, so that both meet the same machine.
+#include "lab_cost.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "child_area.h"
+#include "lab.h"
+#include "machine.h"
+#include "panel.h"
+#include "settings.h"
+#include "timed_frame.h"
+#include "umbrafield.h"
+
+namespace bench {
+
+const LabLine kLabLines[6] = {
+    {"demo", "demo's frame, bar and panel hidden"}, {"views_off", "lab, every view off"},
+    {"depth", "lab + depth inset"},                 {"frustum", "lab + frustum and light"},
+    {"textured", "lab + textured pass alone"},      {"comparison", "lab + comparison alone"},
+};
+
+namespace {
+
+void DemoInLabWindow() { umbrafield::LoopPass(); }
+void LabFrame() { lab::LabPass(); }
+
+// Each line's settings: the demo's own, with one view or none.
+void SetUp(const char* key) {
+  lab::Settings& s = lab::Current();
+  s = lab::Settings();
+  const std::string k = key;
+  s.depth_view = k == "depth";
+  s.frustum_view = k == "frustum";
+  s.pass = k == "textured" ? lab::PassAlone::kTextured
+           : k == "comparison" ? lab::PassAlone::kComparison
+                               : lab::PassAlone::kNone;
+  lab::ShowPanel(k != "demo");
+}
+
+}  // namespace
+
+LabCost RunLabChild(const Options& o) {
+  LabCost r;
+  r.v = RunSelf(o, "--lab", &r.ok);
+  r.ok = r.ok && r.v.count("views_off");
+  return r;
+}
+
+int RunLabCosts(const Options& o) {
+  for (int i = 0; i < o.warmup; ++i) LabFrame();
+  std::map<std::string, std::vector<double>> runs;
+  for (int run = 0; run < o.runs; ++run)
+    for (const LabLine& line : kLabLines) {
+      SetUp(line.key);
+      runs[line.key].push_back(TimeFrames(o.frames, std::string(line.key) == "demo" ? DemoInLabWindow : LabFrame));
+    }
+  std::printf("the lab's window, %dx%d drawing area (%s)\n", lumicore::Width, lumicore::Height, Renderer().c_str());
+  for (const LabLine& line : kLabLines) std::printf("= %s %.3f\n", line.key, Median(runs[line.key]));
+  lumicore::DeleteOGLWindow();
+  return 0;
+}
+
+}  // namespace bench

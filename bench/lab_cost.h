@@ -1,0 +1,35 @@
+// The shadow lab's cost: its frame, with its status bar and panel drawn once
+// a frame, against the demo's own frame in the same window with both hidden,
+// and the frame with each view. The lab needs a window of its own (a status
+// bar and the menu hooks), so a child of this program measures it.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "options.h"
+
+namespace bench {
+
+// The lab's figures, milliseconds a frame, the medians of the runs.
+struct LabCost {
+  bool ok = false;
+  std::map<std::string, double> v;  // by the keys of kLabLines and "demo"
+};
+
+// The lines the lab's figures make, in the order printed.
+struct LabLine {
+  const char* key;
+  const char* name;
+};
+extern const LabLine kLabLines[6];
+
+// Runs the child (this program with --lab) and collects its figures.
+LabCost RunLabChild(const Options& o);
+
+// The child's side, once the lab's window is started: whole frames of the
+// demo and of the lab with each view in alternating runs, printed as
+// "= key value" lines. Returns the exit status.
+int RunLabCosts(const Options& o);
+
+}  // namespace bench

@@ -13,7 +13,7 @@ namespace platform {
 namespace {
 
 // The type size in pixels, and the strip's colours as 0xAARRGGBB.
-constexpr int kFontPixels = 12;
+constexpr int kFontPixels = 11;
 constexpr uint32_t kFace = 0xFFE4E4E4, kRule = 0xFF8C8C8C, kShade = 0xFFA8A8A8, kLight = 0xFFFFFFFF;
 constexpr SDL_Color kInk = {0x1A, 0x1A, 0x1A, 0xFF};
 // Room between a part's edge and its text.

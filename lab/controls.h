@@ -57,14 +57,13 @@ inline constexpr ControlInfo kControls[] = {
 };
 inline constexpr int kControlCount = int(sizeof kControls / sizeof kControls[0]);
 
+// A control's number is its place in the table.
 constexpr bool TableInOrder() {
   for (int i = 0; i < kControlCount; ++i)
     if (int(kControls[i].control) != i) return false;
   return true;
 }
 static_assert(TableInOrder(), "kControls lists the controls in the order of Control");
-
-inline constexpr const ControlInfo& InfoOf(Control control) { return kControls[int(control)]; }
 
 // The prefix of a button's image files (lumicore::BmpType), in the folder of
 // the scene textures.

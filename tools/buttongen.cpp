@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bmp_writer.h"
 #include "cli.h"
 #include "controls.h"
 
@@ -96,45 +97,16 @@ bool Label(Image& image, const lab::ControlInfo& c, TTF_Font* font, State state)
   return true;
 }
 
-void Put16(std::vector<uint8_t>& out, uint32_t v) {
-  out.push_back(uint8_t(v));
-  out.push_back(uint8_t(v >> 8));
-}
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-  Put16(out, v & 0xFFFF);
-  Put16(out, v >> 16);
-}
-
-uint8_t Byte(double v) { return uint8_t(std::lround(std::clamp(v, 0.0, 1.0) * 255)); }
-
-bool WriteBmp(const std::string& path, const Image& image) {
-  const uint32_t stride = (kSide * 3 + 3) / 4 * 4;
-  const uint32_t bytes = stride * kSide;
-  std::vector<uint8_t> out = {'B', 'M'};
-  for (uint32_t v : {54 + bytes, 0u, 54u, 40u, uint32_t(kSide), uint32_t(kSide)}) Put32(out, v);
-  Put16(out, 1);
-  Put16(out, 24);
-  for (uint32_t v : {0u, bytes, 2835u, 2835u, 0u, 0u}) Put32(out, v);
-  // Bottom row first, blue, green, red.
-  for (int y = kSide - 1; y >= 0; --y) {
-    for (int x = 0; x < kSide; ++x) {
-      const size_t i = size_t(y) * kSide + x;
-      if (!image.in[i]) {
-        for (int k = 0; k < 3; ++k) out.push_back(uint8_t(kMagenta >> (8 * k)));
-        continue;
-      }
-      // Never magenta inside: the shape would lose the pixel.
-      const Rgb& p = image.px[i];
-      out.push_back(Byte(p.b));
-      out.push_back(std::max<uint8_t>(Byte(p.g), p.r > 0.99 && p.b > 0.99 ? 2 : 0));
-      out.push_back(Byte(p.r));
-    }
-    out.resize(out.size() + (stride - kSide * 3), 0);
-  }
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return false;
-  const bool ok = std::fwrite(out.data(), 1, out.size(), file) == out.size();
-  return std::fclose(file) == 0 && ok;
+// Magenta outside the shape; never magenta inside, where the shape would lose
+// the pixel (the buttons leave out red 255, green 0 or 1, blue 255).
+bool WriteImage(const std::string& path, const Image& image) {
+  return tools::WriteBmp24(path, kSide, kSide, [&](int x, int y) {
+    const size_t i = size_t(y) * kSide + x;
+    if (!image.in[i]) return kMagenta;
+    const Rgb& p = image.px[i];
+    const uint32_t r = tools::ChannelByte(p.r), g = tools::ChannelByte(p.g), b = tools::ChannelByte(p.b);
+    return r << 16 | (r == 255 && b == 255 ? std::max(g, 2u) : g) << 8 | b;
+  });
 }
 
 const char kUsage[] =
@@ -174,7 +146,7 @@ int main(int argc, char** argv) {
     for (const auto& s : states) {
       Image image = Face(c, s.state);
       const std::string path = out_dir + "/" + lab::kImagePrefix + c.name + s.suffix + ".BMP";
-      if (!Label(image, c, font, s.state) || !WriteBmp(path, image)) {
+      if (!Label(image, c, font, s.state) || !WriteImage(path, image)) {
         std::fprintf(stderr, "buttongen: cannot write %s\n", path.c_str());
         status = 1;
       }

@@ -5,10 +5,8 @@
 # usage: test_lab_e2e.sh PATH-TO-umbrafield-lab
 set -u
 lab=$1
-for tool in Xvfb xdotool xwininfo import convert compare; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
 . "$(dirname "$0")/xsession.sh"
+xsession_need Xvfb xdotool xwininfo import convert compare
 work=$(mktemp -d)
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }

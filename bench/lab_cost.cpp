@@ -10,6 +10,7 @@
 #include "machine.h"
 #include "panel.h"
 #include "settings.h"
+#include "status.h"
 #include "timed_frame.h"
 #include "umbrafield.h"
 
@@ -23,8 +24,18 @@ const LabLine kLabLines[6] = {
 
 namespace {
 
+// Swaps timed for the status bar and the panel alone, a run.
+constexpr int kUiFrames = 100;
+
 void DemoInLabWindow() { umbrafield::LoopPass(); }
 void LabFrame() { lab::LabPass(); }
+// The status bar and the panel alone, without a picture: their texts
+// brought up to date, then the swap that draws them over the back buffer.
+void BarAndPanel() {
+  lab::UpdateStatus();
+  SwapBuffers(lumicore::DCWindow);
+}
+void SwapAlone() { SwapBuffers(lumicore::DCWindow); }
 
 // Each line's settings: the demo's own, with one view or none.
 void SetUp(const char* key) {
@@ -56,8 +67,16 @@ int RunLabCosts(const Options& o) {
       SetUp(line.key);
       runs[line.key].push_back(TimeFrames(o.frames, std::string(line.key) == "demo" ? DemoInLabWindow : LabFrame));
     }
+  std::vector<double> ui;
+  for (int run = 0; run < o.runs; ++run) {
+    lab::ShowPanel(true);
+    const double shown = TimeFrames(kUiFrames, BarAndPanel);
+    lab::ShowPanel(false);
+    ui.push_back(shown - TimeFrames(kUiFrames, SwapAlone));
+  }
   std::printf("the lab's window, %dx%d drawing area (%s)\n", lumicore::Width, lumicore::Height, Renderer().c_str());
   for (const LabLine& line : kLabLines) std::printf("= %s %.3f\n", line.key, Median(runs[line.key]));
+  std::printf("= bar_and_panel %.3f\n", Median(ui));
   lumicore::DeleteOGLWindow();
   return 0;
 }

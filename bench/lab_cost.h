@@ -14,7 +14,10 @@ namespace bench {
 // The lab's figures, milliseconds a frame, the medians of the runs.
 struct LabCost {
   bool ok = false;
-  std::map<std::string, double> v;  // by the keys of kLabLines and "demo"
+  // By the keys of kLabLines, and "bar_and_panel": what the status bar and
+  // the panel alone add to a frame, their texts updated and their pixels
+  // drawn over the picture at the swap.
+  std::map<std::string, double> v;
 };
 
 // The lines the lab's figures make, in the order printed.
@@ -28,8 +31,8 @@ extern const LabLine kLabLines[6];
 LabCost RunLabChild(const Options& o);
 
 // The child's side, once the lab's window is started: whole frames of the
-// demo and of the lab with each view in alternating runs, printed as
-// "= key value" lines. Returns the exit status.
+// demo and of the lab with each view in alternating runs, and the bar and
+// the panel alone, printed as "= key value" lines. Returns the exit status.
 int RunLabCosts(const Options& o);
 
 }  // namespace bench

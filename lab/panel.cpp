@@ -57,6 +57,7 @@ void MakePanel() {
   const int dx = 3 - frame.inset.x, dy = 19 - frame.inset.y;
   const LONG area_left = frame.outer.left + frame.inset.x, area_top = frame.outer.top + frame.inset.y;
   int y = kTop;
+  std::string missing;
   for (int i = 0; i < kControlCount; ++i) {
     const ControlInfo& c = kControls[i];
     if (i > 0 && kControls[i - 1].group != c.group) y += kGroupGap;
@@ -65,8 +66,7 @@ void MakePanel() {
                                    lumicore::HWindow, HMENU(kFirstId + i), GetModuleHandleA(nullptr), nullptr);
     RECT r{};
     if (!g_buttons[i] || !GetWindowRect(g_buttons[i], &r) || r.bottom == r.top) {
-      std::fprintf(stderr, "umbrafield-lab: no button from %s%sN.BMP in %s\n", kImagePrefix, c.name,
-                   umbrafield::WorkingDir().c_str());
+      missing += (missing.empty() ? "" : ", ") + std::string(c.name);
       continue;
     }
     if (g_print)
@@ -75,6 +75,9 @@ void MakePanel() {
     y += int(r.bottom - r.top) + kGap;
   }
   lumicore::BmpType.clear();
+  if (!missing.empty())
+    std::fprintf(stderr, "umbrafield-lab: the panel has no button %s: no image %sNAMEN.BMP in %s\n", missing.c_str(),
+                 kImagePrefix, umbrafield::WorkingDir().c_str());
   if (g_print) std::fflush(stdout);
 }
 

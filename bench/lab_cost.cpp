@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "child_area.h"
+#include "depth_inset.h"
+#include "frustum.h"
 #include "lab.h"
 #include "machine.h"
 #include "panel.h"
@@ -24,7 +26,7 @@ const LabLine kLabLines[6] = {
 
 namespace {
 
-// Swaps timed for the status bar and the panel alone, a run.
+// Calls timed for what the lab adds alone, a run.
 constexpr int kUiFrames = 100;
 
 void DemoInLabWindow() { umbrafield::LoopPass(); }
@@ -62,21 +64,30 @@ LabCost RunLabChild(const Options& o) {
 int RunLabCosts(const Options& o) {
   for (int i = 0; i < o.warmup; ++i) LabFrame();
   std::map<std::string, std::vector<double>> runs;
+  constexpr int kLines = int(sizeof kLabLines / sizeof kLabLines[0]);
+  // Every other run goes through the lines backwards, so that a machine
+  // growing busier or quieter meets each line alike.
   for (int run = 0; run < o.runs; ++run)
-    for (const LabLine& line : kLabLines) {
+    for (int i = 0; i < kLines; ++i) {
+      const LabLine& line = kLabLines[run % 2 ? kLines - 1 - i : i];
       SetUp(line.key);
       runs[line.key].push_back(TimeFrames(o.frames, std::string(line.key) == "demo" ? DemoInLabWindow : LabFrame));
     }
-  std::vector<double> ui;
+  // What the lab adds itself, timed alone, each after a frame of the lab.
+  std::vector<double> ui, inset, frustum;
   for (int run = 0; run < o.runs; ++run) {
-    lab::ShowPanel(true);
+    SetUp("views_off");
+    LabFrame();
     const double shown = TimeFrames(kUiFrames, BarAndPanel);
     lab::ShowPanel(false);
     ui.push_back(shown - TimeFrames(kUiFrames, SwapAlone));
+    inset.push_back(TimeFrames(kUiFrames, lab::DrawDepthInset));
+    frustum.push_back(TimeFrames(kUiFrames, lab::DrawLightFrustum));
   }
   std::printf("the lab's window, %dx%d drawing area (%s)\n", lumicore::Width, lumicore::Height, Renderer().c_str());
   for (const LabLine& line : kLabLines) std::printf("= %s %.3f\n", line.key, Median(runs[line.key]));
-  std::printf("= bar_and_panel %.3f\n", Median(ui));
+  std::printf("= bar_and_panel %.3f\n= depth_inset_alone %.3f\n= frustum_alone %.3f\n", Median(ui), Median(inset),
+              Median(frustum));
   lumicore::DeleteOGLWindow();
   return 0;
 }

@@ -14,9 +14,10 @@ namespace bench {
 // The lab's figures, milliseconds a frame, the medians of the runs.
 struct LabCost {
   bool ok = false;
-  // By the keys of kLabLines, and "bar_and_panel": what the status bar and
-  // the panel alone add to a frame, their texts updated and their pixels
-  // drawn over the picture at the swap.
+  // By the keys of kLabLines, and what the lab adds timed alone:
+  // "bar_and_panel", the status bar's texts updated and the bar and the
+  // panel drawn over the picture at the swap; "depth_inset_alone" and
+  // "frustum_alone", the two views drawn over a frame.
   std::map<std::string, double> v;
 };
 

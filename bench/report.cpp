@@ -67,9 +67,14 @@ void PrintLab(const Results& r) {
     if (demo > 0 && &line != &kLabLines[0]) std::printf("  %+6.1f %% of the demo's", 100 * (ms - demo) / demo);
     std::printf("\n");
   }
-  if (lab.v.count("bar_and_panel"))
-    std::printf("  %-36s %9.3f ms  (their texts and their pixels over the picture)\n", "status bar and panel alone",
-                lab.v.at("bar_and_panel"));
+  const struct {
+    const char* key;
+    const char* name;
+  } alone[] = {{"bar_and_panel", "status bar and panel alone"},
+               {"depth_inset_alone", "depth inset alone"},
+               {"frustum_alone", "frustum and light alone"}};
+  for (const auto& a : alone)
+    if (lab.v.count(a.key)) std::printf("  %-36s %9.3f ms\n", a.name, lab.v.at(a.key));
 }
 
 }  // namespace
@@ -238,7 +243,8 @@ bool WriteJson(const Results& r, const std::string& path) {
   if (r.lab.ok) {
     j["lab_ms"] = nlohmann::ordered_json::object();
     for (const LabLine& line : kLabLines) j["lab_ms"][line.key] = r.lab.v.at(line.key);
-    if (r.lab.v.count("bar_and_panel")) j["lab_ms"]["bar_and_panel"] = r.lab.v.at("bar_and_panel");
+    for (const char* key : {"bar_and_panel", "depth_inset_alone", "frustum_alone"})
+      if (r.lab.v.count(key)) j["lab_ms"][key] = r.lab.v.at(key);
   }
   j["startup_ms"] = r.startup_ms;
   j["texture_load_ms"] = r.reload_ms;

@@ -39,6 +39,13 @@ void BarAndPanel() {
 }
 void SwapAlone() { SwapBuffers(lumicore::DCWindow); }
 
+// n frames timed one by one, each drained with glFinish, into times: a
+// median of single frames stands firm when other work on the machine comes
+// and goes in bursts.
+void TimeEach(int n, void (*frame)(), std::vector<double>* times) {
+  for (int i = 0; i < n; ++i) times->push_back(TimeFrames(1, frame));
+}
+
 // Each line's settings: the demo's own, with one view or none.
 void SetUp(const char* key) {
   lab::Settings& s = lab::Current();
@@ -63,7 +70,7 @@ LabCost RunLabChild(const Options& o) {
 
 int RunLabCosts(const Options& o) {
   for (int i = 0; i < o.warmup; ++i) LabFrame();
-  std::map<std::string, std::vector<double>> runs;
+  std::map<std::string, std::vector<double>> runs;  // every frame of each line
   constexpr int kLines = int(sizeof kLabLines / sizeof kLabLines[0]);
   // Every other run goes through the lines backwards, so that a machine
   // growing busier or quieter meets each line alike.
@@ -71,7 +78,7 @@ int RunLabCosts(const Options& o) {
     for (int i = 0; i < kLines; ++i) {
       const LabLine& line = kLabLines[run % 2 ? kLines - 1 - i : i];
       SetUp(line.key);
-      runs[line.key].push_back(TimeFrames(o.frames, std::string(line.key) == "demo" ? DemoInLabWindow : LabFrame));
+      TimeEach(o.frames, std::string(line.key) == "demo" ? DemoInLabWindow : LabFrame, &runs[line.key]);
     }
   // What the lab adds itself, timed alone, each after a frame of the lab.
   std::vector<double> ui, inset, frustum;

@@ -11,7 +11,8 @@
 
 namespace bench {
 
-// The lab's figures, milliseconds a frame, the medians of the runs.
+// The lab's figures, milliseconds a frame: the medians of every frame of
+// the runs.
 struct LabCost {
   bool ok = false;
   // By the keys of kLabLines, and what the lab adds timed alone:

@@ -54,7 +54,7 @@ double Figure(const AreaResult& big, const std::string& key) { return big.v.coun
 
 void PrintLab(const Results& r) {
   const LabCost& lab = r.lab;
-  std::printf("\nshadow lab, status bar and panel drawn once a frame (median of %d runs x %d frames)\n",
+  std::printf("\nshadow lab, status bar and panel drawn once a frame (median frame of %d runs x %d frames)\n",
               r.options.runs, r.options.frames);
   if (!lab.ok) {
     std::printf("  failed\n");

@@ -17,27 +17,36 @@
 
 namespace bench {
 
-AreaResult RunChild(const Options& o, int w, int h) {
-  AreaResult r;
-  r.width = w;
-  r.height = h;
+std::map<std::string, double> RunSelf(const Options& o, const std::string& arguments, bool* ok) {
+  std::map<std::string, double> figures;
+  *ok = false;
   char self[4096];
   const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return r;
+  if (n <= 0) return figures;
   self[n] = 0;
   std::ostringstream cmd;
-  cmd << '"' << self << "\" --child --size " << w << 'x' << h;
+  cmd << '"' << self << "\" " << arguments;
   if (o.quick) cmd << " --quick";
   std::fflush(stdout);
   FILE* p = popen(cmd.str().c_str(), "r");
-  if (!p) return r;
+  if (!p) return figures;
   char line[512];
   while (std::fgets(line, sizeof line, p)) {
     char key[128];
     double value = 0;
-    if (std::sscanf(line, "= %127s %lf", key, &value) == 2) r.v[key] = value;
+    if (std::sscanf(line, "= %127s %lf", key, &value) == 2) figures[key] = value;
   }
-  r.ok = pclose(p) == 0 && r.v.count("frame_ms_median");
+  *ok = pclose(p) == 0;
+  return figures;
+}
+
+AreaResult RunChild(const Options& o, int w, int h) {
+  AreaResult r;
+  r.width = w;
+  r.height = h;
+  bool ok = false;
+  r.v = RunSelf(o, "--child --size " + std::to_string(w) + 'x' + std::to_string(h), &ok);
+  r.ok = ok && r.v.count("frame_ms_median");
   return r;
 }
 

@@ -19,6 +19,10 @@ struct AreaResult {
 // Runs the child at w by h and collects its figures.
 AreaResult RunChild(const Options& o, int w, int h);
 
+// Runs this program again with arguments (and --quick when o has it) and
+// collects the "= key value" lines it prints; ok when it ended with 0.
+std::map<std::string, double> RunSelf(const Options& o, const std::string& arguments, bool* ok);
+
 // The child's side, once started at o.width by o.height in startup_ms:
 // whole frame, per pass and depth pass by size, printed as "= key value"
 // lines. Returns the exit status.

@@ -7,6 +7,8 @@
 
 #include "child_area.h"
 #include "headless.h"
+#include "lab.h"
+#include "lab_cost.h"
 #include "machine.h"
 #include "measures.h"
 #include "options.h"
@@ -99,12 +101,14 @@ int main(int argc, char** argv) {
   r.options = g_options;
   r.rss_before = PeakRssKb();
   ReadMemoryAt({g_options.rss_a, g_options.rss_b});
+  if (g_options.lab) return umbrafield::StartHeadless(lab::StartWindow) ? RunLabCosts(g_options) : 1;
   if (!umbrafield::StartHeadless(TimedStart)) return 1;
   if (g_options.area) return RunArea(g_options, g_startup_ms);
 
   Measure(r);
   lumicore::DeleteOGLWindow();
   r.big = RunChild(g_options, 1600, 1200);
+  r.lab = RunLabChild(g_options);
   PrintTable(r);
   if (!g_options.json.empty() && !WriteJson(r, g_options.json)) {
     std::fprintf(stderr, "umbrafield-bench: cannot write %s\n", g_options.json.c_str());
@@ -117,5 +121,5 @@ int main(int argc, char** argv) {
                  100 * r.timed_picture.fraction, r.timed_picture.max);
     return 1;
   }
-  return r.big.ok ? 0 : 1;
+  return r.big.ok && r.lab.ok ? 0 : 1;
 }

@@ -1,8 +1,6 @@
 // umbrafield-bench's options, read with the programs' common parser.
 #include "options.h"
 
-#include <cstring>
-
 #include "cli.h"
 
 namespace bench {
@@ -22,22 +20,10 @@ const char kUsage[] =
     "  --runs N    runs of the whole-frame timing, 1 to 1000 (5)\n"
     "  --frames N  frames per run, 1 to 100000 (30)\n"
     "  --child     print the figures of --size as lines for the parent run\n"
+    "  --lab       print the shadow lab's figures as lines for the parent run\n"
     "  --help, --version\n";
 
 constexpr long kSmallest = 64, kLargest = 8192;
-
-bool ParseSize(const char* s, int* w, int* h) {
-  const char* x = std::strchr(s, 'x');
-  if (!x) return false;
-  const std::string a(s, x);
-  long lw = 0, lh = 0;
-  if (!umbrafield::cli::ParseWhole(a.c_str(), kSmallest, kLargest, &lw) ||
-      !umbrafield::cli::ParseWhole(x + 1, kSmallest, kLargest, &lh))
-    return false;
-  *w = int(lw);
-  *h = int(lh);
-  return true;
-}
 
 }  // namespace
 
@@ -47,11 +33,14 @@ std::optional<int> ParseOptions(int argc, char** argv, Options* o) {
       umbrafield::cli::Options("umbrafield-bench", kUsage)
           .Flag("--quick", &o->quick)
           .Text("--json", &o->json)
-          .Value("--size", "WIDTHxHEIGHT, each a whole number from 64 to 8192",
-                 [o](const char* v) { return o->area = ParseSize(v, &o->width, &o->height); })
+          .Value("--size", umbrafield::cli::AreaRule(kSmallest, kLargest),
+                 [o](const char* v) {
+                   return o->area = umbrafield::cli::ParseArea(v, kSmallest, kLargest, &o->width, &o->height);
+                 })
           .Whole("--runs", 1, 1000, &runs)
           .Whole("--frames", 1, 100000, &frames)
           .Flag("--child", &o->child)
+          .Flag("--lab", &o->lab)
           .Parse(argc, argv);
   if (status) return status;
   if (o->quick) {

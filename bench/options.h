@@ -13,6 +13,7 @@ struct Options {
   bool child = false;  // run for a parent at another drawing area
   std::string json;    // also write the figures here
   bool area = false;   // --size given: the drawing area's figures only
+  bool lab = false;    // run for a parent: the shadow lab's figures only
   int width = umbrafield::kWindowWidth, height = umbrafield::kWindowHeight;
   int runs = 5, frames = 30, warmup = 10, pass_frames = 15, reps = 5;
   long rss_a = 100, rss_b = 1000;  // the frames after which the memory is read

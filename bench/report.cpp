@@ -52,6 +52,31 @@ std::string SizeKey(int size) { return "depth_size_" + std::to_string(size); }
 // One of the child's figures; 0 where it printed none.
 double Figure(const AreaResult& big, const std::string& key) { return big.v.count(key) ? big.v.at(key) : 0.0; }
 
+void PrintLab(const Results& r) {
+  const LabCost& lab = r.lab;
+  std::printf("\nshadow lab, status bar and panel drawn once a frame (median frame of %d runs x %d frames)\n",
+              r.options.runs, r.options.frames);
+  if (!lab.ok) {
+    std::printf("  failed\n");
+    return;
+  }
+  const double demo = lab.v.at("demo");
+  for (const LabLine& line : kLabLines) {
+    const double ms = lab.v.at(line.key);
+    std::printf("  %-36s %9.2f ms", line.name, ms);
+    if (demo > 0 && &line != &kLabLines[0]) std::printf("  %+6.1f %% of the demo's", 100 * (ms - demo) / demo);
+    std::printf("\n");
+  }
+  const struct {
+    const char* key;
+    const char* name;
+  } alone[] = {{"bar_and_panel", "status bar and panel alone"},
+               {"depth_inset_alone", "depth inset alone"},
+               {"frustum_alone", "frustum and light alone"}};
+  for (const auto& a : alone)
+    if (lab.v.count(a.key)) std::printf("  %-36s %9.3f ms\n", a.name, lab.v.at(a.key));
+}
+
 }  // namespace
 
 void PrintTable(const Results& r) {
@@ -117,6 +142,7 @@ void PrintTable(const Results& r) {
                 Figure(big, "shadow_pass_ms"), Figure(big, "other_ms"));
   else
     std::printf("  %dx%d   failed\n", big.width, big.height);
+  PrintLab(r);
   std::printf("\nour own code per call (us) and share of a frame\n");
   const OwnCode& c = r.own;
   const struct {
@@ -214,6 +240,12 @@ bool WriteJson(const Results& r, const std::string& path) {
                       {"depth_clear", c.depth_clear},
                       {"depth_copy_512", c.depth_copy},
                       {"depth_copy_sub_512", c.depth_copy_sub}};
+  if (r.lab.ok) {
+    j["lab_ms"] = nlohmann::ordered_json::object();
+    for (const LabLine& line : kLabLines) j["lab_ms"][line.key] = r.lab.v.at(line.key);
+    for (const char* key : {"bar_and_panel", "depth_inset_alone", "frustum_alone"})
+      if (r.lab.v.count(key)) j["lab_ms"][key] = r.lab.v.at(key);
+  }
   j["startup_ms"] = r.startup_ms;
   j["texture_load_ms"] = r.reload_ms;
   j["first_frame_ms"] = r.first_frame_ms;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "child_area.h"
+#include "lab_cost.h"
 #include "measures.h"
 #include "options.h"
 #include "pictures.h"
@@ -29,6 +30,7 @@ struct Results {
   std::vector<std::pair<int, TeapotTimes>> teapot_by_res;
   std::vector<std::pair<int, double>> depth_by_size;  // Size, ms
   AreaResult big;                                     // the second drawing area
+  LabCost lab;                                        // the shadow lab, in its own window
   OwnCode own;
   long rss_before = 0, rss_started = 0, rss_lists = 0;  // peak kB
   RssMark rss_a, rss_b;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bmp_writer.h"
 #include "cli.h"
 
 namespace {
@@ -119,48 +120,11 @@ Rgb Marble(int x, int y) {
   return Scale(c, 0.94 + 0.08 * Fbm(x, y, 32, 3, 97));
 }
 
-void Put16(std::vector<uint8_t>& out, uint32_t v) {
-  out.push_back(uint8_t(v));
-  out.push_back(uint8_t(v >> 8));
-}
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-  Put16(out, v & 0xFFFF);
-  Put16(out, v >> 16);
-}
-
 bool WriteBmp(const std::string& path, const std::function<Rgb(int, int)>& pixel) {
-  const uint32_t stride = kSize * 3;  // already a multiple of 4
-  const uint32_t image = stride * kSize;
-  std::vector<uint8_t> out;
-  out.push_back('B');
-  out.push_back('M');
-  Put32(out, 54 + image);
-  Put32(out, 0);
-  Put32(out, 54);
-  Put32(out, 40);
-  Put32(out, kSize);
-  Put32(out, kSize);
-  Put16(out, 1);
-  Put16(out, 24);
-  Put32(out, 0);
-  Put32(out, image);
-  Put32(out, 2835);
-  Put32(out, 2835);
-  Put32(out, 0);
-  Put32(out, 0);
-  // Bottom row first, blue, green, red.
-  for (int y = kSize - 1; y >= 0; --y) {
-    for (int x = 0; x < kSize; ++x) {
-      const Rgb c = pixel(x, y);
-      out.push_back(uint8_t(std::lround(std::clamp(c.b, 0.0, 1.0) * 255)));
-      out.push_back(uint8_t(std::lround(std::clamp(c.g, 0.0, 1.0) * 255)));
-      out.push_back(uint8_t(std::lround(std::clamp(c.r, 0.0, 1.0) * 255)));
-    }
-  }
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return false;
-  const bool ok = std::fwrite(out.data(), 1, out.size(), file) == out.size();
-  return std::fclose(file) == 0 && ok;
+  return tools::WriteBmp24(path, kSize, kSize, [&](int x, int y) {
+    const Rgb c = pixel(x, y);
+    return tools::ChannelByte(c.r) << 16 | tools::ChannelByte(c.g) << 8 | tools::ChannelByte(c.b);
+  });
 }
 
 const char kUsage[] =

@@ -31,6 +31,21 @@ bool ParseNumber(const char* text, double lo, double hi, double* out) {
   return true;
 }
 
+bool ParseArea(const char* text, long lo, long hi, int* width, int* height) {
+  const char* x = text ? std::strchr(text, 'x') : nullptr;
+  if (!x) return false;
+  const std::string w(text, x);
+  long lw = 0, lh = 0;
+  if (!ParseWhole(w.c_str(), lo, hi, &lw) || !ParseWhole(x + 1, lo, hi, &lh)) return false;
+  *width = int(lw);
+  *height = int(lh);
+  return true;
+}
+
+std::string AreaRule(long lo, long hi) {
+  return "WIDTHxHEIGHT, each a whole number from " + std::to_string(lo) + " to " + std::to_string(hi);
+}
+
 std::string WholeRule(long lo, long hi) {
   return "a whole number from " + std::to_string(lo) + " to " + std::to_string(hi);
 }

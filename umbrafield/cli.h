@@ -15,10 +15,15 @@ bool ParseWhole(const char* text, long lo, long hi, long* out);
 // Reads text as a finite decimal number from lo to hi.
 bool ParseNumber(const char* text, double lo, double hi, double* out);
 
+// Reads text as WIDTHxHEIGHT, each a whole number from lo to hi.
+bool ParseArea(const char* text, long lo, long hi, int* width, int* height);
+
 // What a value must be, as the refusals say it: "a whole number from 1 to
-// 100000", "a number from -360 to 360".
+// 100000", "a number from -360 to 360", "WIDTHxHEIGHT, each a whole number
+// from 64 to 8192".
 std::string WholeRule(long lo, long hi);
 std::string NumberRule(double lo, double hi);
+std::string AreaRule(long lo, long hi);
 
 // One program's options. Each option is "--name" alone or "--name VALUE";
 // --help prints usage on stdout, --version prints "<program> <version>".

@@ -8,13 +8,10 @@
 
 namespace umbrafield {
 
-bool OpenDisplay(const char* program) {
+bool OpenDisplay(const char* program, const char* instead) {
   const char* reason = nullptr;
   if (PlatformOpenDisplay(&reason)) return true;
-  std::fprintf(stderr,
-               "%s: no window can be shown: %s; umbrafield-shot draws the demo's picture to a PNG file "
-               "without a display\n",
-               program, reason ? reason : "no display");
+  std::fprintf(stderr, "%s: no window can be shown: %s; %s\n", program, reason ? reason : "no display", instead);
   return false;
 }
 

@@ -8,10 +8,13 @@ namespace umbrafield {
 // The exit status of a windowed program that found no display.
 constexpr int kNoDisplayStatus = 1;
 
+// How the demo's picture is had without a display.
+constexpr const char kShotInstead[] = "umbrafield-shot draws the demo's picture to a PNG file without a display";
+
 // Opens the display windows will appear on. Returns true when there is one;
 // otherwise writes one line on stderr, "<program>: no window can be shown:
-// <which display was tried, or that none is set>", with how to get the
-// demo's picture without a display, and returns false.
-bool OpenDisplay(const char* program);
+// <which display was tried, or that none is set>; <instead>", and returns
+// false. `instead` says how to get the program's picture without a display.
+bool OpenDisplay(const char* program, const char* instead = kShotInstead);
 
 }  // namespace umbrafield

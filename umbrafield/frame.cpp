@@ -23,6 +23,9 @@ void After(FrameStep step) {
 LumiProcedure Casters() { return g_hooks && g_hooks->casters ? g_hooks->casters : BaseScena2; }
 LumiProcedure Textured() { return g_hooks && g_hooks->textured ? g_hooks->textured : Scena; }
 LumiProcedure Base() { return g_hooks && g_hooks->base ? g_hooks->base : BaseScena; }
+int ShadowSize() { return g_hooks ? g_hooks->shadow_size : kShadowSize; }
+float ShadowZoom() { return g_hooks ? g_hooks->shadow_zoom : kShadowZoom; }
+bool LightMoves() { return !g_hooks || g_hooks->light_moves; }
 
 }  // namespace
 
@@ -59,12 +62,12 @@ void OpenGL_Draw() {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glLoadIdentity();
   After(FrameStep::kFrameClear);
-  GenTexShadow(Casters(), LightModelView, LightProjection, kShadowSize, kShadowDepth, kShadowZoom);
+  GenTexShadow(Casters(), LightModelView, LightProjection, ShadowSize(), kShadowDepth, ShadowZoom());
   After(FrameStep::kDepthPass);
   OpenGL_Draw2D();
   OpenGL_Keyboard();
   ApplyCamera();
-  AdvanceLight();
+  if (LightMoves()) AdvanceLight();
   PutLight();
   After(FrameStep::kSetUp);
   BindTexShadow(Textured(), LightModelView, LightProjection);

@@ -61,14 +61,21 @@ enum class FrameStep {
   kSwap,          // SwapBuffers
 };
 
-// What a program that measures the demo's frame puts into it, without a copy
-// of it: the scene each pass draws (null: the demo's own BaseScena2, Scena
-// and BaseScena) and a function called after each step (null: none).
+// What a program that measures or varies the demo's frame puts into it,
+// without a copy of it: the scene each pass draws (null: the demo's own
+// BaseScena2, Scena and BaseScena), a function called after each step (null:
+// none; after kFrameClear is just before the depth pass), the shadow
+// texture's side in texels and the light's zoom that the depth pass is given
+// (GenTexShadow's Size and Quality), and whether the light takes its step
+// this frame (it is placed either way). The defaults are the demo's own.
 struct FrameHooks {
   lumicore::LumiProcedure casters = nullptr;
   lumicore::LumiProcedure textured = nullptr;
   lumicore::LumiProcedure base = nullptr;
   void (*after)(FrameStep step) = nullptr;
+  int shadow_size = kShadowSize;
+  float shadow_zoom = kShadowZoom;
+  bool light_moves = true;
 };
 
 // The hooks of every frame that follows, until changed; null, as in the demo,

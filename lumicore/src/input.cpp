@@ -180,6 +180,10 @@ HWND CreateStatusBar(HWND Parent) {
     const int parts = std::clamp(MaxStatusItem, 1, MAX_STATUS_ITEMS);
     for (int i = 1; i <= parts; ++i) Edges[i] = StatusItem[i];
     SendMessageA(AWnd, SB_SETPARTS, parts, reinterpret_cast<LPARAM>(&Edges[1]));
+    // The bar keeps its strip: the GL window's drawing area ends above it.
+    RECT client{}, strip{};
+    if (Parent == HWindow && GetClientRect(Parent, &client) && GetClientRect(AWnd, &strip))
+      Height = std::max(1, int(client.bottom - strip.bottom));
   }
   return AWnd;
 }

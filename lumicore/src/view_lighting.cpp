@@ -12,10 +12,21 @@ float DiffuseLight[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 float SpecularLight[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 float LightPosition[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 
+namespace {
+
+// The drawing area begins above the status bar, which keeps a strip of its
+// own along the bottom of the window.
+GLint DrawingAreaBottom() {
+  RECT strip{};
+  return HStatus && GetClientRect(HStatus, &strip) ? GLint(strip.bottom) : 0;
+}
+
+}  // namespace
+
 // Colours come alpha first: (A, R, G, B).
 void OpenGL_Init(double Depth, double A, double R, double G, double B) {
   glClearColor(GLclampf(R), GLclampf(G), GLclampf(B), GLclampf(A));
-  glViewport(0, 0, Width, Height);
+  glViewport(0, DrawingAreaBottom(), Width, Height);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   gluPerspective(45.0, double(Width) / double(Height), 0.1, Depth);
@@ -37,7 +48,7 @@ void OpenGL_Init(double Depth, double A, double R, double G, double B) {
 
 void OpenGL_I2D(double A, double R, double G, double B) {
   glClearColor(GLclampf(R), GLclampf(G), GLclampf(B), GLclampf(A));
-  glViewport(0, 0, Width, Height);
+  glViewport(0, DrawingAreaBottom(), Width, Height);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   // Horizontal extent fixed at -2..2; the vertical one keeps the window's

@@ -142,6 +142,9 @@ bool CreateOGLWindow(const char* AppName, int AppWidth, int AppHeight, int AppBi
   Bits = AppBits;
   FullScreen = AppFullScreen;
   if (!WindowRegister()) ThrowError("Errore di registro per la rispettiva applicazione!");
+  // A window grows by the status bar's strip, so that the drawing area stays
+  // as asked; a full screen gives the strip up (CreateStatusBar).
+  if (ShowStatusBar && !FullScreen) Height += PLATFORM_STATUS_BAR_HEIGHT;
   HWindow = WindowCreate(AppName);
   if (ShowMenuBar && CreateMenuBar) CreateMenuBar();
   if (ShowStatusBar) HStatus = CreateStatusBar(HWindow);

@@ -8,7 +8,8 @@
 //
 //   gl_context.cpp     pixel formats, GL contexts, the swap     -> compose, init
 //   compose.cpp        child windows drawn over the GL picture  -> init
-//   status_window.cpp  the status bar's window class            -> window, message, init
+//   status_window.cpp  the status bar's window class            -> status_text, window, message, init
+//   status_text.cpp    the status bar's texts, drawn with SDL_ttf -> window, init
 //   message.cpp        the queue, sent and posted messages,
 //                      default processing, capture and cursor   -> input, window, init, x11_display
 //   input.cpp          SDL events turned into messages          -> window, region, init
@@ -146,6 +147,7 @@ struct Window {
   SDL_Window* sdl = nullptr;        // top-level windows only
   std::vector<uint32_t> backing;    // child windows: BGRA pixels, width*height, top row first
   std::vector<int> status_parts;    // status window (SB_SETPARTS)
+  std::vector<std::string> status_texts;  // status window (SB_SETTEXTA), by part
   int pixel_format = 0;
 };
 using WindowTable = HandleTable<Window, kWindowHandle>;
@@ -295,6 +297,12 @@ bool ReadBmpFile(const char* path, std::vector<uint8_t>& data);
 // The file decoded by SDL, for cursors and icons, once its header has passed
 // the one reader; nullptr for anything SDL should not see.
 SDL_Surface* LoadBmpSurface(const char* path);
+
+// ----------------------------------------------------------- status_text.cpp
+// The status window's part texts (SB_SETTEXTA, SB_GETTEXTA,
+// SB_GETTEXTLENGTHA) and its painting (WM_PAINT); false, with *result
+// untouched, for the messages it leaves to the window's procedure.
+bool StatusTextMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
 
 // ---------------------------------------------------------------- cursor.cpp
 // The cursor a window's class names, shown while the pointer is over it.

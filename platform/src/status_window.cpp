@@ -1,17 +1,17 @@
 // The status window: a child strip along the bottom of its parent, with the
-// parts SB_SETPARTS divides it into.
+// parts SB_SETPARTS divides it into; their texts are status_text.cpp's.
 #include "internal.h"
 
 namespace platform {
 namespace {
 
 constexpr const char* kStatusClass = "msctls_statusbar32";
-// The strip's height in pixels.
-constexpr int kStatusHeight = 22;
 // The most parts a status window takes.
 constexpr WPARAM kMaxParts = 256;
 
 LRESULT StatusProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
+  if (StatusTextMessage(hwnd, msg, wParam, lParam, &result)) return result;
   if (msg == SB_SETPARTS) {
     Window* w = Windows().Get(hwnd);
     const int* edges = reinterpret_cast<const int*>(lParam);
@@ -37,6 +37,6 @@ HWND CreateStatusWindowA(LONG style, LPCSTR lpszText, HWND hwndParent, UINT wID)
     wc.lpszClassName = kStatusClass;
     RegisterClassA(&wc);
   }
-  return CreateWindowExA(0, kStatusClass, lpszText, DWORD(style), 0, parent->height - kStatusHeight, parent->width,
-                         kStatusHeight, hwndParent, HMENU(wID), 0, nullptr);
+  return CreateWindowExA(0, kStatusClass, lpszText, DWORD(style), 0, parent->height - PLATFORM_STATUS_BAR_HEIGHT,
+                         parent->width, PLATFORM_STATUS_BAR_HEIGHT, hwndParent, HMENU(wID), 0, nullptr);
 }

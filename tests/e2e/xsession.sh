@@ -2,6 +2,14 @@
 # what a program shows there. Frames are slow on a software renderer, so
 # every wait polls with a deadline instead of assuming a frame rate.
 
+# xsession_need TOOL...: skips the test (exit 77) where a tool is missing.
+xsession_need() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+  done
+}
+
 xsession_start() {
   local fdfile
   fdfile=$(mktemp)

@@ -39,10 +39,12 @@ case $check in
 tree)
   rm -rf "$prefix"
   cmake --install "$build" --prefix "$prefix" >"$work/install.log" || fail "cmake --install failed"
-  for program in umbrafield umbrafield-shot lumicore-buttons; do
+  for program in umbrafield umbrafield-shot umbrafield-lab lumicore-buttons; do
     [ -x "$prefix/bin/$program" ] || fail "bin/$program is missing or not executable"
   done
   for texture in Floor04 rock stoneblocks marmorizato; do expect_file "$prefix/share/umbrafield/$texture.bmp"; done
+  for state in N H P; do expect_file "$prefix/share/umbrafield/lab-offset$state.BMP"; done
+  [ -z "$(find "$prefix/share/umbrafield" -mindepth 1 -type d)" ] || fail "share/umbrafield holds folders"
   for header in lumicore/lumicore.h lumicore/version.h platform/win32.h; do expect_file "$prefix/include/$header"; done
   grep -q "#define LUMICORE_VERSION \"$version\"" "$prefix/include/lumicore/version.h" ||
     fail "include/lumicore/version.h does not say $version"
@@ -130,12 +132,13 @@ package)
   depends=$(dpkg-deb -f "$demo" Depends)
   echo "umbrafield Depends: $depends"
   # Computed from the programs' shared libraries, and what they load at run time.
-  for library in libc6 libsdl2 libglu1-mesa libpng16 libegl1 libegl-mesa0 libgl1-mesa-dri; do
+  for library in libc6 libsdl2 libsdl2-ttf libglu1-mesa libpng16 libegl1 libegl-mesa0 libgl1-mesa-dri fonts-dejavu-core; do
     [[ $depends == *"$library"* ]] || fail "umbrafield does not depend on $library"
   done
   contents=$(dpkg-deb -c "$demo" | awk '{print $6}')
-  for path in ./usr/bin/umbrafield ./usr/bin/umbrafield-shot ./usr/bin/lumicore-buttons \
-              ./usr/share/umbrafield/Floor04.bmp ./usr/share/applications/umbrafield.desktop \
+  for path in ./usr/bin/umbrafield ./usr/bin/umbrafield-shot ./usr/bin/lumicore-buttons ./usr/bin/umbrafield-lab \
+              ./usr/share/umbrafield/Floor04.bmp ./usr/share/umbrafield/lab-offsetN.BMP \
+              ./usr/share/man/man1/umbrafield-lab.1.gz ./usr/share/applications/umbrafield.desktop \
               ./usr/share/icons/hicolor/64x64/apps/umbrafield.png ./usr/share/man/man1/umbrafield.1.gz \
               ./usr/share/doc/umbrafield/copyright; do
     grep -qxF "$path" <<<"$contents" || fail "umbrafield lacks $path"

@@ -214,10 +214,14 @@ TEST_F(NoDisplay, WindowedProgramsSaySoInOneLine) {
       {clean + "SDL_VIDEODRIVER=nonexistent",
        "the video driver \"nonexistent\" named by SDL_VIDEODRIVER does not start (nonexistent not available)"},
   };
+  const std::string shot = "umbrafield-shot draws the demo's picture to a PNG file without a display";
   const struct {
     const char* name;
     const char* path;
-  } programs[] = {{"umbrafield", DEMO_BIN}, {"lumicore-buttons", BUTTONS_BIN}};
+    std::string instead;
+  } programs[] = {{"umbrafield", DEMO_BIN, shot},
+                  {"lumicore-buttons", BUTTONS_BIN, shot},
+                  {"umbrafield-lab", LAB_BIN, "umbrafield-lab --out FILE.png draws the lab's picture without a display"}};
   const fs::path tmp = dir_ / "tmp";
   for (const auto& program : programs) {
     for (const auto& e : environments) {
@@ -226,8 +230,8 @@ TEST_F(NoDisplay, WindowedProgramsSaySoInOneLine) {
       const Child c =
           RunIn(dir_, e.env + " TMPDIR='" + tmp.string() + "' '" + program.path + "'", 20);
       EXPECT_EQ(c.status, 1) << "124 is the time limit: the program hung\n" << c.err;
-      EXPECT_EQ(c.err, std::string(program.name) + ": no window can be shown: " + e.reason +
-                           "; umbrafield-shot draws the demo's picture to a PNG file without a display\n");
+      EXPECT_EQ(c.err, std::string(program.name) + ": no window can be shown: " + e.reason + "; " +
+                           program.instead + "\n");
       EXPECT_EQ(c.out, "");
       EXPECT_TRUE(fs::is_empty(tmp)) << "a temporary folder was left";
       fs::remove_all(tmp);

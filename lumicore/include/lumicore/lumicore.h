@@ -50,7 +50,8 @@ extern HWND HWindow;    // the window, once created
 extern HDC DCWindow;    // its device context: the one to pass to SwapBuffers
 extern HGLRC RCWindow;  // its rendering context, current from creation on
 extern int Width;       // the drawing area in pixels: as asked for, or the
-extern int Height;      // whole screen in full-screen mode
+extern int Height;      // whole screen in full-screen mode; a status bar
+                        // has a strip of its own below it
 extern int Bits;        // colour bits asked for
 extern bool FullScreen;
 extern bool Active;     // true from WM_CREATE until WM_DESTROY: the frame
@@ -75,6 +76,9 @@ void OGLWindowSetting(int TypeCursor, const char* CurFile, int TypeIcon, const c
 // drawing area of AppWidth by AppHeight pixels at the screen's origin (the
 // whole screen, at its current mode, when AppFullScreen), makes the menu and
 // status bar when asked, and makes a double-buffered GL context current.
+// With ShowStatusBar the window is PLATFORM_STATUS_BAR_HEIGHT pixels taller,
+// the bar's strip below the drawing area (in full screen the drawing area is
+// that much shorter).
 // Returns true; any failure is fatal (ThrowError): the library keeps one
 // window per process, so a second call fails as a registration error.
 bool CreateOGLWindow(const char* AppName, int AppWidth, int AppHeight, int AppBits, bool AppFullScreen);
@@ -151,7 +155,9 @@ void SetGLMouseMove(int XYZ, int Speed);
 // Makes a status bar at the bottom of Parent with the text "Percorso file"
 // and MaxStatusItem parts ending at StatusItem[1..], clamped to 1 to 20
 // parts so that the edge tables cannot overflow. Returns it, or 0 when
-// Parent is 0.
+// Parent is 0. On the GL window it keeps a strip of its own: Height becomes
+// the client area above it, where the view set-ups put the viewport. Its
+// parts' texts are set with SB_SETTEXTA and read with SB_GETTEXTA.
 HWND CreateStatusBar(HWND Parent);
 
 // ----------------------------------------------------------- image buttons
@@ -183,18 +189,18 @@ extern float DiffuseLight[4];   // RGBA, white
 extern float SpecularLight[4];  // RGBA, white
 extern float LightPosition[4];  // the light's x, y, z, w, as last placed
 
-// The 3D view: clear colour (A, R, G, B), viewport over the drawing area,
-// a 45-degree perspective from 0.1 to Depth world units, identity modelview,
-// depth test (less or equal), the blend function (source alpha, one), a
-// white half-transparent current colour, a local viewer, nicest hints,
-// automatic and normalised normals. Leaves the matrix mode at
-// GL_MODELVIEW.
+// The 3D view: clear colour (A, R, G, B), viewport over the drawing area
+// (above the status bar's strip when there is one), a 45-degree perspective
+// from 0.1 to Depth world units, identity modelview, depth test (less or
+// equal), the blend function (source alpha, one), a white half-transparent
+// current colour, a local viewer, nicest hints, automatic and normalised
+// normals. Leaves the matrix mode at GL_MODELVIEW.
 void OpenGL_Init(double Depth, double A, double R, double G, double B);
 
-// The 2D view: clear colour (A, R, G, B), viewport over the drawing area, an
-// orthographic view -2..2 across and as much down as keeps the proportions,
-// -2..2 deep, identity modelview, depth test and normalised normals. Leaves
-// the matrix mode at GL_MODELVIEW.
+// The 2D view: clear colour (A, R, G, B), viewport over the drawing area
+// (as OpenGL_Init places it), an orthographic view -2..2 across and as much
+// down as keeps the proportions, -2..2 deep, identity modelview, depth test
+// and normalised normals. Leaves the matrix mode at GL_MODELVIEW.
 void OpenGL_I2D(double A, double R, double G, double B);
 
 // Two-sided lighting on and off.

@@ -341,7 +341,12 @@ struct XFORM;
 #define PFD_TYPE_RGBA 0
 #define PFD_OVERLAY_PLANE 1
 
-// Status window
+// Status window: SB_SETTEXTA sets part LOBYTE(wParam) to the text at lParam;
+// SB_GETTEXTA copies it into the buffer at lParam (SB_GETTEXTLENGTHA says how
+// long it is) and returns its length.
+#define SB_SETTEXTA (WM_USER + 1)
+#define SB_GETTEXTA (WM_USER + 2)
+#define SB_GETTEXTLENGTHA (WM_USER + 3)
 #define SB_SETPARTS (WM_USER + 4)
 
 // Images and bitmaps
@@ -439,7 +444,8 @@ HGLRC wglCreateContext(HDC hdc);
 BOOL wglMakeCurrent(HDC hdc, HGLRC hglrc);
 BOOL wglDeleteContext(HGLRC hglrc);
 
-// Status window
+// Status window: a strip PLATFORM_STATUS_BAR_HEIGHT pixels high along the
+// bottom of the parent's client area, its parts' texts drawn in DejaVu Sans.
 HWND CreateStatusWindowA(LONG style, LPCSTR lpszText, HWND hwndParent, UINT wID);
 
 // Bitmaps and GDI objects
@@ -474,6 +480,10 @@ BOOL GlobalUnlock(HGLOBAL hMem);
 HGLOBAL GlobalFree(HGLOBAL hMem);
 
 // ------------------------------------------------- extensions of this layer
+// The status window's height in pixels, so that a program can leave it a
+// strip of its own.
+#define PLATFORM_STATUS_BAR_HEIGHT 22
+
 // Swap interval of windows made from now on and of the current one: 1 waits
 // for the display's vertical sync (the default), 0 swaps at once.
 void PlatformSetSwapInterval(int interval);

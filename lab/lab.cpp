@@ -1,0 +1,109 @@
+// The lab's frame: its settings into the demo's frame through the hooks, its
+// keys read as they go down, its views drawn before the swap.
+#include "lab.h"
+
+#include "depth_inset.h"
+#include "frustum.h"
+#include "panel.h"
+#include "pass_alone.h"
+#include "settings.h"
+#include "status.h"
+#include "umbrafield.h"
+
+namespace lab {
+
+namespace {
+
+using umbrafield::FrameStep;
+
+int g_width = umbrafield::kWindowWidth, g_height = umbrafield::kWindowHeight;
+
+umbrafield::FrameHooks g_hooks;
+void (*g_after_views)() = nullptr;
+// Whether each control's key was down at the last look, so that a key acts
+// once when it goes down, however long it is held.
+bool g_was_down[kControlCount] = {};
+
+void ReadKeys() {
+  for (const ControlInfo& c : kControls) {
+    // 1, 2 and 3 are the demo's own keys, which its frame reads.
+    if (c.group == Group::kStrength) continue;
+    const bool down = lumicore::SetGLKey(c.key);
+    if (down && !g_was_down[int(c.control)]) Apply(c.control);
+    g_was_down[int(c.control)] = down;
+  }
+}
+
+void FillHooks() {
+  const Settings& s = Current();
+  g_hooks.shadow_size = s.size;
+  g_hooks.shadow_zoom = s.zoom;
+  g_hooks.light_moves = !s.paused || s.step;
+  g_hooks.base = ShadowPassScene(s.pass);
+}
+
+// The depth pass's own state, set just before it: the polygon offset, and
+// the filter the comparison reads the shadow texture with.
+void PrepareDepthPass() {
+  const Settings& s = Current();
+  glPolygonOffset(s.offset, 0);
+  glBindTexture(GL_TEXTURE_2D, umbrafield::M_ShadowMap);
+  const GLint filter = s.nearest ? GL_NEAREST : GL_LINEAR;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+}
+
+void OnStep(FrameStep step) {
+  if (step == FrameStep::kMessages) {
+    ReadKeys();
+    FillHooks();
+  } else if (step == FrameStep::kFrameClear) {
+    PrepareDepthPass();
+  }
+}
+
+void DrawViews() {
+  const Settings& s = Current();
+  if (s.frustum_view) DrawLightFrustum();
+  if (s.depth_view) DrawDepthInset();
+  UpdateStatus();
+  if (g_after_views) g_after_views();
+}
+
+}  // namespace
+
+void SetDrawingArea(int width, int height) {
+  g_width = width;
+  g_height = height;
+}
+
+void StartWindow(bool full_screen) {
+  SetUpStatusBar();
+  SetUpPanel();
+  umbrafield::StartAt(full_screen, g_width, g_height);
+  MakePanel();
+}
+
+void StartPicture(bool full_screen) { umbrafield::StartAt(full_screen, g_width, g_height); }
+
+void LabPass(void (*after_views)()) {
+  FillHooks();
+  g_hooks.after = OnStep;
+  g_after_views = after_views;
+  umbrafield::SetFrameHooks(&g_hooks);
+  umbrafield::LoopPass(DrawViews);
+  umbrafield::SetFrameHooks(nullptr);
+  g_after_views = nullptr;
+  // A step of the held light is taken by the frame it was asked for.
+  if (g_hooks.light_moves) Current().step = false;
+}
+
+int Loop() {
+  do {
+    LabPass();
+  } while (lumicore::Active);
+  lumicore::DeleteOGLWindow();
+  return 0;
+}
+
+}  // namespace lab

@@ -1,0 +1,27 @@
+// umbrafield-lab's command line: the settings and views to start with, the
+// camera, the drawing area, and a picture file to write without a display.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "settings.h"
+
+namespace lab {
+
+struct Options {
+  Settings settings;
+  int strength = 0;  // the shadow strength, as SelectTypeShadow takes it
+  std::string out;   // the PNG file to write headless; empty: the window
+  long frame = 1;    // the frame written
+  bool frame_given = false;
+  float xrot = 0, yrot = 0, depth = 0;  // the view, as the mouse turns and moves it
+  int width = umbrafield::kWindowWidth, height = umbrafield::kWindowHeight;  // the drawing area
+  bool print_status = false;  // print the status texts and the panel's places
+};
+
+// Reads argv into o. Returns nothing when the program should go on, else
+// its exit status: 0 after --help or --version, 2 after a refusal's line.
+std::optional<int> ParseOptions(int argc, char** argv, Options* o);
+
+}  // namespace lab

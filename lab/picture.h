@@ -1,0 +1,18 @@
+// Pictures without a display: the lab's frames on SDL's offscreen driver,
+// with its settings and views, written as a PNG file.
+#pragma once
+
+#include "options.h"
+
+namespace lab {
+
+// How the lab's picture is had without a display.
+constexpr const char kPictureInstead[] = "umbrafield-lab --out FILE.png draws the lab's picture without a display";
+
+// Runs o.frame lab passes headless at o's drawing area, camera, settings and
+// views, and writes the last as o.out (relative to the working directory the
+// program was started in). Says in one line on stderr when the drawing area
+// makes the shadow texture smaller than asked. Returns the exit status.
+int WritePicture(const Options& o);
+
+}  // namespace lab

@@ -1,0 +1,45 @@
+# The lab's pictures without a display: at the demo's values and with no view
+# it writes the very picture umbrafield-shot writes of the same frame; with
+# views and other settings it writes another, and says in one line where the
+# drawing area makes the shadow texture smaller than asked.
+# Needs LAB, SHOT, COMPARE (ImageMagick) and WORK.
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+function(run)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=offscreen ${ARGN}
+                  WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${ARGN}: exit status ${rc}\n${out}${err}")
+  endif()
+  set(err "${err}" PARENT_SCOPE)
+endfunction()
+function(differing a b result)
+  execute_process(COMMAND "${COMPARE}" -metric AE "${WORK}/${a}" "${WORK}/${b}" null:
+                  RESULT_VARIABLE rc ERROR_VARIABLE pixels)
+  set(${result} "${pixels}" PARENT_SCOPE)
+endfunction()
+
+run("${SHOT}" --frame 5 --shadow 1 --out shot.png)
+run("${LAB}" --frame 5 --shadow 1 --out lab.png)
+if(NOT err STREQUAL "")
+  message(FATAL_ERROR "the lab said something at the demo's values: ${err}")
+endif()
+differing(shot.png lab.png pixels)
+if(NOT pixels STREQUAL "0")
+  message(FATAL_ERROR "the lab's picture at the demo's values differs from umbrafield-shot's in ${pixels} pixels")
+endif()
+
+run("${LAB}" --frame 5 --shadow 1 --offset 0 --size 1024 --view depth --view frustum --view comparison
+    --out views.png)
+if(NOT err MATCHES "^umbrafield-lab: the 800x600 drawing area holds a shadow texture of 512, not 1024 [^\n]*\n$")
+  message(FATAL_ERROR "no one line about the texture's size: '${err}'")
+endif()
+differing(lab.png views.png pixels)
+if(pixels LESS 10000)
+  message(FATAL_ERROR "the views changed only ${pixels} pixels")
+endif()
+run("${LAB}" --frame 5 --size 1024 --area 1024x1024 --out big.png)
+if(NOT err STREQUAL "")
+  message(FATAL_ERROR "a 1024 by 1024 drawing area holds Size 1024, but the lab said: ${err}")
+endif()
+message(STATUS "the lab's pictures are right")

@@ -1,0 +1,205 @@
+// The lab's status bar, headless: it keeps a strip of its own below the
+// drawing area, its parts say the frame rate and every setting and view,
+// its texts are drawn in each part and cut to it, and the picture above it
+// is the demo's own, uncovered.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "internal.h"
+#include "lab_fixture.h"
+#include "status.h"
+#include "umbrafield.h"
+
+using namespace lumicore;
+using namespace umbrafield;
+
+namespace {
+
+using LabStatus = labtest::LabTest;
+
+std::string PartText(int part) {
+  const LRESULT length = SendMessageA(HStatus, SB_GETTEXTLENGTHA, part, 0);
+  std::string text(size_t(length) + 1, '\0');
+  EXPECT_EQ(SendMessageA(HStatus, SB_GETTEXTA, part, reinterpret_cast<LPARAM>(&text[0])), length);
+  text.resize(size_t(length));
+  return text;
+}
+
+TEST_F(LabStatus, TheBarKeepsAStripBelowTheDrawingArea) {
+  ASSERT_NE(HStatus, 0u);
+  EXPECT_EQ(Width, kWindowWidth);
+  EXPECT_EQ(Height, kWindowHeight) << "the drawing area stays as the demo's";
+  RECT client{}, bar{}, window{};
+  GetClientRect(HWindow, &client);
+  EXPECT_EQ(client.right, kWindowWidth);
+  EXPECT_EQ(client.bottom, kWindowHeight + PLATFORM_STATUS_BAR_HEIGHT) << "the window grew by the strip";
+  GetWindowRect(HStatus, &bar);
+  GetWindowRect(HWindow, &window);
+  const POINT origin = platform::ClientOriginOnScreen(HWindow);
+  EXPECT_EQ(bar.top - origin.y, kWindowHeight) << "the bar starts below the drawing area";
+  EXPECT_EQ(bar.bottom - origin.y, client.bottom);
+  Passes(1);
+  GLint viewport[4];
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  EXPECT_EQ(viewport[0], 0);
+  EXPECT_EQ(viewport[1], PLATFORM_STATUS_BAR_HEIGHT) << "GL draws above the strip";
+  EXPECT_EQ(viewport[2], kWindowWidth);
+  EXPECT_EQ(viewport[3], kWindowHeight);
+}
+
+TEST_F(LabStatus, PartsSayEverySettingAndView) {
+  Passes(1);
+  const platform::Window* bar = platform::Windows().Get(HStatus);
+  ASSERT_NE(bar, nullptr);
+  std::vector<std::string> texts = lab::StatusTexts();
+  ASSERT_EQ(bar->status_parts.size(), texts.size()) << "one part a text";
+  for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(PartText(int(i)), texts[i]) << "part " << i;
+  EXPECT_EQ(PartText(1), "shadows soft");
+  EXPECT_EQ(PartText(2), "offset 4");
+  EXPECT_EQ(PartText(3), "Size 512");
+  EXPECT_EQ(PartText(4), "zoom 2.56");
+  EXPECT_EQ(PartText(5), "filter linear");
+  EXPECT_EQ(PartText(6), "light running");
+  EXPECT_EQ(PartText(7), "views: none");
+
+  struct Case {
+    lab::Control control;
+    int part;
+    const char* text;
+  };
+  const Case cases[] = {
+      {lab::Control::kDark, 1, "shadows dark"},       {lab::Control::kOffset, 2, "offset 8"},
+      {lab::Control::kSize, 3, "Size 1024 (512)"},    {lab::Control::kZoom, 4, "zoom 4"},
+      {lab::Control::kFilter, 5, "filter nearest"},   {lab::Control::kPause, 6, "light paused"},
+      {lab::Control::kDepthView, 7, "views: depth"},  {lab::Control::kFrustumView, 7, "views: depth frustum"},
+      {lab::Control::kTexturedView, 7, "views: depth frustum textured"},
+      {lab::Control::kComparisonView, 7, "views: depth frustum comparison"},
+  };
+  for (const Case& c : cases) {
+    lab::Apply(c.control);
+    Passes(1);
+    EXPECT_EQ(PartText(c.part), c.text);
+  }
+}
+
+TEST_F(LabStatus, TheFrameRateIsMeasuredOverASecond) {
+  const auto start = std::chrono::steady_clock::now();
+  int frames = 0;
+  // Two whole periods: the first may have begun in an earlier test.
+  while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(2200)) {
+    Passes(1);
+    ++frames;
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  double fps = 0, ms = 0;
+  ASSERT_EQ(std::sscanf(PartText(0).c_str(), "%lf fps, %lf ms", &fps, &ms), 2) << PartText(0);
+  // Both are rounded to a tenth.
+  EXPECT_NEAR(fps * ms, 1000, 0.05 * (fps + ms) + 0.01) << "frames a second and milliseconds a frame agree";
+  // Frames are far from even here; the average still lies near the run's.
+  const double run_fps = frames / seconds;
+  EXPECT_GT(fps, run_fps / 2);
+  EXPECT_LT(fps, run_fps * 2);
+}
+
+// ------------------------------------------------- the text in the pixels
+// Dark pixels of the text in columns [left, right) of the bar.
+int InkIn(const platform::Window& bar, int left, int right) {
+  int ink = 0;
+  for (int y = 0; y < bar.height; ++y)
+    for (int x = left; x < right; ++x) {
+      const uint32_t p = bar.backing[size_t(y) * bar.width + x];
+      ink += ((p >> 16) & 0xFF) < 0x80 && ((p >> 8) & 0xFF) < 0x80 && (p & 0xFF) < 0x80;
+    }
+  return ink;
+}
+
+void SetPart(int part, const char* text) {
+  SendMessageA(HStatus, SB_SETTEXTA, part, reinterpret_cast<LPARAM>(text));
+  UpdateWindow(HStatus);
+}
+
+TEST_F(LabStatus, TextIsDrawnInItsPartAndCutToIt) {
+  Passes(1);
+  const platform::Window& bar = *platform::Windows().Get(HStatus);
+  const std::vector<int> edges = bar.status_parts;
+  ASSERT_GE(edges.size(), 4u);
+  auto left_of = [&](size_t part) { return part == 0 ? 0 : edges[part - 1]; };
+  for (size_t part = 0; part + 1 < edges.size(); ++part)
+    EXPECT_GT(InkIn(bar, left_of(part) + 2, edges[part] - 2), 20) << "part " << part << " shows its text";
+
+  const std::vector<uint32_t> shown = bar.backing;
+  SetPart(2, "");
+  EXPECT_EQ(InkIn(bar, edges[1], edges[2]), 0) << "an empty part has no text";
+  SetPart(2, "offset 4");
+  EXPECT_EQ(bar.backing, shown) << "the same text draws the same pixels";
+  SetPart(2, "offset 16");
+  EXPECT_NE(bar.backing, shown) << "another text draws other pixels";
+
+  // A text far longer than its part stays inside it.
+  const int next = InkIn(bar, edges[2], edges[3]);
+  SetPart(2, "a text much too long for the narrow part it is given, running on and on");
+  EXPECT_GT(InkIn(bar, edges[1] + 2, edges[2] - 2), InkIn(bar, edges[1], edges[1] + 2)) << "the text is there";
+  EXPECT_EQ(InkIn(bar, edges[2], edges[3]), next) << "the next part is untouched";
+  Passes(1);  // the lab writes its own texts again
+  EXPECT_EQ(PartText(2), "offset 4");
+}
+
+// ------------------------------------------------ the picture above it
+std::vector<unsigned char> g_picture, g_composed;
+std::vector<unsigned char> ReadRows(int y, int h) {
+  std::vector<unsigned char> rgb(size_t(Width) * h * 3);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadBuffer(GL_BACK);
+  glReadPixels(0, y, Width, h, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+  return rgb;
+}
+
+// The window's whole back buffer before and after the child windows are
+// drawn over it, as the swap draws them.
+void ComposeAndRead() {
+  g_picture = ReadRows(0, Height + PLATFORM_STATUS_BAR_HEIGHT);
+  platform::ComposeChildren(HWindow);
+  g_composed = ReadRows(0, Height + PLATFORM_STATUS_BAR_HEIGHT);
+}
+
+TEST_F(LabStatus, ThePictureAboveTheBarIsTheDemosUncovered) {
+  RewindTo(60);
+  LoopPass([] { g_picture = labtest::ReadArea(); });
+  const std::vector<unsigned char> demo = g_picture;
+  RewindTo(60);
+  Passes(1, ComposeAndRead);
+  const int strip = PLATFORM_STATUS_BAR_HEIGHT, row = Width * 3;
+  // The lab's frame at the demo's values draws the demo's picture.
+  ASSERT_EQ(demo.size(), size_t(Height) * row);
+  EXPECT_TRUE(std::equal(demo.begin(), demo.end(), g_picture.begin() + size_t(strip) * row))
+      << "the lab's drawing area holds the demo's frame";
+
+  // Composed, the strip holds the bar, face and text, and the rows above it
+  // change only where the panel's buttons stand, on the left.
+  const platform::Window& bar = *platform::Windows().Get(HStatus);
+  for (int y = 0; y < strip; ++y)
+    for (int x = 0; x < Width; ++x) {
+      const uint32_t p = bar.backing[size_t(strip - 1 - y) * bar.width + x];
+      const unsigned char* c = &g_composed[size_t(y) * row + x * 3];
+      ASSERT_EQ(c[0], (p >> 16) & 0xFF) << x << "," << y;
+      ASSERT_EQ(c[1], (p >> 8) & 0xFF) << x << "," << y;
+      ASSERT_EQ(c[2], p & 0xFF) << x << "," << y;
+    }
+  long changed_right = 0, changed_left = 0;
+  for (int y = strip; y < strip + Height; ++y)
+    for (int x = 0; x < Width; ++x) {
+      const size_t i = size_t(y) * row + x * 3;
+      const bool changed = g_picture[i] != g_composed[i] || g_picture[i + 1] != g_composed[i + 1] ||
+                           g_picture[i + 2] != g_composed[i + 2];
+      (x < 40 ? changed_left : changed_right) += changed;
+    }
+  EXPECT_EQ(changed_right, 0) << "nothing covers the picture right of the panel";
+  EXPECT_GT(changed_left, 14 * 400) << "the panel's fourteen buttons";
+}
+
+}  // namespace

@@ -10,13 +10,9 @@ set -u
 dir=$(cd "$1" && pwd)
 close_request=$2
 wm=${3:-}
-for tool in Xvfb xdotool xwininfo xprop import convert $wm; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
 . "$(dirname "$0")/xsession.sh"
-work=$(mktemp -d)
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# shellcheck disable=SC2086
+xsession_need Xvfb xdotool xwininfo xprop import convert $wm
 give_up() { fail "$*"; cat "$work"/*.log; exit 1; }
 # Fraction of the picture that is not black.
 lit() { convert "$1" -colorspace gray -threshold 3% -format '%[fx:mean]' info:; }

@@ -7,13 +7,8 @@
 # usage: test_display_loss_e2e.sh DIR   (DIR holds umbrafield and the textures)
 set -u
 dir=$(cd "$1" && pwd)
-for tool in Xvfb xdotool xwininfo; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
 . "$(dirname "$0")/xsession.sh"
-work=$(mktemp -d)
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+xsession_need Xvfb xdotool xwininfo
 cd "$dir"
 
 # start [question]: a session with the demo running windowed (sets demo and

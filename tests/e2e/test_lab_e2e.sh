@@ -7,9 +7,6 @@ set -u
 lab=$1
 . "$(dirname "$0")/xsession.sh"
 xsession_need Xvfb xdotool xwininfo import convert compare
-work=$(mktemp -d)
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 give_up() { fail "$*"; echo "--- the lab's output"; tail -n 5 "$work/out"; cat "$work/err"; exit 1; }
 
 # The window: the 800 by 600 drawing area with the status bar's strip below.

@@ -2,6 +2,11 @@
 # what a program shows there. Frames are slow on a software renderer, so
 # every wait polls with a deadline instead of assuming a frame rate.
 
+# Every script's scratch folder and count of failures.
+work=$(mktemp -d)
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
 # xsession_need TOOL...: skips the test (exit 77) where a tool is missing.
 xsession_need() {
   local tool

@@ -155,13 +155,8 @@ Feedback CaptureFrustum() {
 }
 
 std::array<double, 2> Project(const double (&p)[3]) {
-  GLdouble mv[16], pr[16], x, y, z;
-  GLint vp[4];
-  glGetDoublev(GL_MODELVIEW_MATRIX, mv);
-  glGetDoublev(GL_PROJECTION_MATRIX, pr);
-  glGetIntegerv(GL_VIEWPORT, vp);
-  gluProject(p[0], p[1], p[2], mv, pr, vp, &x, &y, &z);
-  return {x, y};
+  const auto w = demotest::WindowPoint(p);
+  return {w[0], w[1]};
 }
 
 double Distance(const std::array<double, 2>& a, const std::array<double, 2>& b) {

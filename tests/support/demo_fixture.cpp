@@ -1,6 +1,8 @@
 // The demo started headless once per test program, and the readers its tests share.
 #include "demo_fixture.h"
 
+#include <GL/glu.h>
+
 #include "headless.h"
 
 namespace demotest {
@@ -13,6 +15,17 @@ Rgb PixelAt(int x, int y) {
   glReadBuffer(GL_BACK);
   glReadPixels(x, y, 1, 1, GL_RGBA, GL_FLOAT, p);
   return {p[0], p[1], p[2]};
+}
+
+std::array<double, 3> WindowPoint(const double (&world)[3]) {
+  GLdouble mv[16], pr[16];
+  GLint vp[4];
+  glGetDoublev(GL_MODELVIEW_MATRIX, mv);
+  glGetDoublev(GL_PROJECTION_MATRIX, pr);
+  glGetIntegerv(GL_VIEWPORT, vp);
+  std::array<double, 3> window{};
+  gluProject(world[0], world[1], world[2], mv, pr, vp, &window[0], &window[1], &window[2]);
+  return window;
 }
 
 void ExpectMatrixNear(const GLfloat* a, const GLfloat* b, float tolerance, const char* what) {

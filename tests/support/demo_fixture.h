@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "umbrafield.h"
 
 namespace demotest {
@@ -16,6 +18,10 @@ struct Rgb {
 
 // One pixel of the back buffer, each channel 0 to 1.
 Rgb PixelAt(int x, int y);
+
+// Where a world point lands in the window (x, y in pixels, and the depth),
+// under the matrices and the viewport GL holds now.
+std::array<double, 3> WindowPoint(const double (&world)[3]);
 
 void ExpectMatrixNear(const GLfloat* a, const GLfloat* b, float tolerance, const char* what);
 

@@ -1,7 +1,6 @@
 // Whole frames of the demo, headless: its start-up, its light and keys, the
 // world's geometry and texture slots, and pictures against references. The
 // shadow passes' own state is tested beside the library's other tests.
-#include <GL/glu.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -212,15 +211,9 @@ TEST_F(Frame, TexturedSceneSelectsItsSlots) {
       {"floor", -8, 0, 8, 0}, {"pyramid", 0, 3, 0, 1}, {"pillar", -6, 3, 0, 1}, {"wall", -3, 1.6f, -5, 1},
       {"tower top", 6, 5, 0, 2}, {"teapot lid", 0, 2.7f, 7.5f, 3},
   };
-  GLdouble mv[16], pr[16];
-  GLint vp[4];
-  glGetDoublev(GL_MODELVIEW_MATRIX, mv);
-  glGetDoublev(GL_PROJECTION_MATRIX, pr);
-  glGetIntegerv(GL_VIEWPORT, vp);
   for (const Probe& p : probes) {
-    GLdouble wx, wy, wz;
-    gluProject(p.x, p.y, p.z, mv, pr, vp, &wx, &wy, &wz);
-    Rgb c = PixelAt(int(wx), int(wy));
+    const auto at = demotest::WindowPoint({p.x, p.y, p.z});
+    Rgb c = PixelAt(int(at[0]), int(at[1]));
     EXPECT_NEAR(c.r * 255, colours[p.slot][0], 2) << p.what;
     EXPECT_NEAR(c.g * 255, colours[p.slot][1], 2) << p.what;
     EXPECT_NEAR(c.b * 255, colours[p.slot][2], 2) << p.what;
@@ -259,15 +252,9 @@ void PlaceProbes() {
   const double shadow[3] = {L[0] + u * (tower[0] - L[0]), 0, L[2] + u * (tower[2] - L[2])};
   const double len = std::hypot(L[0], L[2]);
   const double lit[3] = {4.5 * L[0] / len, 0, 4.5 * L[2] / len};
-  GLdouble mv[16], pr[16], wx, wy, wz;
-  GLint vp[4];
-  glGetDoublev(GL_MODELVIEW_MATRIX, mv);
-  glGetDoublev(GL_PROJECTION_MATRIX, pr);
-  glGetIntegerv(GL_VIEWPORT, vp);
-  gluProject(shadow[0], shadow[1], shadow[2], mv, pr, vp, &wx, &wy, &wz);
-  g_shadow_x = int(wx), g_shadow_y = int(wy);
-  gluProject(lit[0], lit[1], lit[2], mv, pr, vp, &wx, &wy, &wz);
-  g_lit_x = int(wx), g_lit_y = int(wy);
+  const auto at_shadow = demotest::WindowPoint(shadow), at_lit = demotest::WindowPoint(lit);
+  g_shadow_x = int(at_shadow[0]), g_shadow_y = int(at_shadow[1]);
+  g_lit_x = int(at_lit[0]), g_lit_y = int(at_lit[1]);
 }
 
 // The demo's frame, without the swap, with the probes placed after the set-up

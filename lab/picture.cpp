@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <vector>
 
 #include "headless.h"
 #include "lab.h"
@@ -11,10 +10,6 @@
 namespace lab {
 
 namespace {
-
-std::vector<unsigned char> g_pixels;
-
-void Capture() { g_pixels = umbrafield::ReadBackBuffer(); }
 
 // The texture is read from the drawing area: it can be no larger than the
 // area's smaller side (the library then takes the largest power of two that
@@ -33,7 +28,7 @@ void SayWhereSizeIsCut(const Options& o) {
 }  // namespace
 
 int WritePicture(const Options& o) {
-  const std::string path = o.out.front() == '/' ? o.out : umbrafield::WorkingDir() + "/" + o.out;
+  const std::string path = umbrafield::PicturePath(o.out);
   SetDrawingArea(o.width, o.height);
   if (!umbrafield::StartHeadless(StartPicture)) return 1;
   Current() = o.settings;
@@ -42,15 +37,7 @@ int WritePicture(const Options& o) {
   lumicore::YRot = o.yrot;
   lumicore::Depth = o.depth;
   SayWhereSizeIsCut(o);
-  for (long n = 1; n <= o.frame; ++n) LabPass(n == o.frame ? Capture : nullptr);
-  const int w = lumicore::Width, h = lumicore::Height;
-  lumicore::DeleteOGLWindow();
-  if (!umbrafield::WritePng(path.c_str(), w, h, g_pixels)) {
-    std::fprintf(stderr, "umbrafield-lab: cannot write %s\n", path.c_str());
-    return 1;
-  }
-  std::printf("%s\n", o.out.c_str());
-  return 0;
+  return umbrafield::WriteLastFrame(path, o.out, o.frame, LabPass);
 }
 
 }  // namespace lab

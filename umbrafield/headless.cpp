@@ -80,4 +80,29 @@ bool WritePng(const char* path, int w, int h, const std::vector<unsigned char>& 
   return std::fclose(f) == 0;
 }
 
+std::string PicturePath(const std::string& out) {
+  return !out.empty() && out.front() == '/' ? out : WorkingDir() + "/" + out;
+}
+
+namespace {
+
+std::vector<unsigned char> g_last_frame;
+
+void CaptureLastFrame() { g_last_frame = ReadBackBuffer(); }
+
+}  // namespace
+
+int WriteLastFrame(const std::string& path, const std::string& out, long frames,
+                   void (*pass)(void (*before_swap)())) {
+  for (long n = 1; n <= frames; ++n) pass(n == frames ? CaptureLastFrame : nullptr);
+  const int w = lumicore::Width, h = lumicore::Height;
+  lumicore::DeleteOGLWindow();
+  if (!WritePng(path.c_str(), w, h, g_last_frame)) {
+    std::fprintf(stderr, "%s: cannot write %s\n", program_invocation_short_name, path.c_str());
+    return 1;
+  }
+  std::printf("%s\n", out.c_str());
+  return 0;
+}
+
 }  // namespace umbrafield

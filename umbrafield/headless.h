@@ -25,4 +25,16 @@ std::vector<unsigned char> ReadBackBuffer();
 // false when the file cannot be written.
 bool WritePng(const char* path, int w, int h, const std::vector<unsigned char>& rgb_bottom_up);
 
+// Where a picture named `out` goes: in the folder the program was started
+// in, unless `out` is absolute. Ask before StartHeadless, which moves to the
+// textures' folder.
+std::string PicturePath(const std::string& out);
+
+// Runs `frames` passes (pass, given what to do before its swap), reads back
+// the last one's picture, tears the window down and writes the picture at
+// `path`, then prints `out` on stdout. Returns the exit status: 1, after one
+// line on stderr, when the file cannot be written.
+int WriteLastFrame(const std::string& path, const std::string& out, long frames,
+                   void (*pass)(void (*before_swap)()));
+
 }  // namespace umbrafield

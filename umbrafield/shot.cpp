@@ -1,8 +1,6 @@
 // umbrafield-shot: renders the demo's own frames without a display and
 // writes the picture as a PNG file.
-#include <cstdio>
 #include <string>
-#include <vector>
 
 #include "cli.h"
 #include "headless.h"
@@ -24,10 +22,6 @@ const char kUsage[] =
     "                    100 world units (0)\n"
     "  --help, --version\n";
 
-std::vector<unsigned char> g_pixels;
-
-void Capture() { g_pixels = umbrafield::ReadBackBuffer(); }
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -46,20 +40,11 @@ int main(int argc, char** argv) {
   if (status) return *status;
   // The picture goes where the program was started, whatever folder the
   // textures are found in.
-  const std::string path = out.front() == '/' ? out : umbrafield::WorkingDir() + "/" + out;
-
+  const std::string path = umbrafield::PicturePath(out);
   if (!umbrafield::StartHeadless()) return 1;
   lumicore::XRot = xrot;
   lumicore::YRot = yrot;
   lumicore::Depth = depth;
   umbrafield::SelectTypeShadow = int(shadow);
-  for (long n = 1; n <= frames; ++n) umbrafield::LoopPass(n == frames ? Capture : nullptr);
-  const int w = lumicore::Width, h = lumicore::Height;
-  lumicore::DeleteOGLWindow();
-  if (!umbrafield::WritePng(path.c_str(), w, h, g_pixels)) {
-    std::fprintf(stderr, "umbrafield-shot: cannot write %s\n", path.c_str());
-    return 1;
-  }
-  std::printf("%s\n", out.c_str());
-  return 0;
+  return umbrafield::WriteLastFrame(path, out, frames, umbrafield::LoopPass);
 }

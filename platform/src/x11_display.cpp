@@ -87,7 +87,9 @@ void WatchX11Display() {
 }
 
 bool X11WindowDestroyed(SDL_Window* window) {
-  if (!g_watching) return false;
+  // Once the connection is known, nothing is to be looked up until an error
+  // has named a window.
+  if (!g_watching || (g_video_display && g_noted_count == 0)) return false;
   Display* display = nullptr;
   const XID id = XWindowOf(window, &display);
   if (!id) return false;

@@ -40,25 +40,14 @@ void FillHooks() {
   g_hooks.shadow_zoom = s.zoom;
   g_hooks.light_moves = !s.paused || s.step;
   g_hooks.base = ShadowPassScene(s.pass);
-}
-
-// The depth pass's own state, set just before it: the polygon offset, and
-// the filter the comparison reads the shadow texture with.
-void PrepareDepthPass() {
-  const Settings& s = Current();
-  glPolygonOffset(s.offset, 0);
-  glBindTexture(GL_TEXTURE_2D, umbrafield::M_ShadowMap);
-  const GLint filter = s.nearest ? GL_NEAREST : GL_LINEAR;
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  g_hooks.depth_pass.offset_factor = s.offset;
+  g_hooks.depth_pass.filter = s.nearest ? GL_NEAREST : GL_LINEAR;
 }
 
 void OnStep(FrameStep step) {
   if (step == FrameStep::kMessages) {
     ReadKeys();
     FillHooks();
-  } else if (step == FrameStep::kFrameClear) {
-    PrepareDepthPass();
   }
 }
 

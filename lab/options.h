@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "headless.h"
 #include "settings.h"
 
 namespace lab {
@@ -13,7 +14,7 @@ struct Options {
   Settings settings;
   int strength = 0;  // the shadow strength, as SelectTypeShadow takes it
   std::string out;   // the PNG file to write headless; empty: the window
-  long frame = 1;    // the frame written
+  long frame = umbrafield::kPictureFrame;  // the frame written
   bool frame_given = false;
   float xrot = 0, yrot = 0, depth = 0;  // the view, as the mouse turns and moves it
   int width = umbrafield::kWindowWidth, height = umbrafield::kWindowHeight;  // the drawing area

@@ -7,11 +7,10 @@
 
 namespace lab {
 
-inline constexpr float kOffsets[] = {0, 1, 2, 4, 8, 16};
-inline constexpr int kSizes[] = {128, 256, 512, 1024};
-inline constexpr float kZooms[] = {1, 1.5f, 2.56f, 4};
-// The polygon offset factor the library gives the depth pass (SetTexShadow).
-inline constexpr float kDemoOffset = 4;
+// Each list holds the demo's own value.
+inline constexpr float kOffsets[] = {0, 1, 2, lumicore::SHADOW_OFFSET_FACTOR, 8, 16};
+inline constexpr int kSizes[] = {128, 256, umbrafield::kShadowSize, 1024};
+inline constexpr float kZooms[] = {1, 1.5f, umbrafield::kShadowZoom, 4};
 
 // The frame's last pass drawn on its own: the textured pass with no shadow
 // pass over it, or the shadow pass's comparison alone.
@@ -20,7 +19,7 @@ enum class PassAlone { kNone, kTextured, kComparison };
 // The shadow strength is the demo's own SelectTypeShadow, which its keys 1,
 // 2 and 3 set; everything else the lab keeps here.
 struct Settings {
-  float offset = kDemoOffset;          // the depth pass's polygon offset factor
+  float offset = lumicore::SHADOW_OFFSET_FACTOR;          // the depth pass's polygon offset factor
   int size = umbrafield::kShadowSize;  // the shadow texture's side asked for
   float zoom = umbrafield::kShadowZoom;
   bool nearest = false;  // the comparison's filter: nearest, else linear

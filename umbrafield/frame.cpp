@@ -1,5 +1,5 @@
-// The demo's frame: the depth pass, the camera, the light, the textured pass
-// and the shadow pass, and the loop that runs it.
+// The demo's frame: its state, the depth pass, the camera, the light, the
+// textured pass and the shadow pass, and the loop that runs it.
 #include "frame.h"
 
 #include <cmath>
@@ -9,6 +9,12 @@
 namespace umbrafield {
 
 using namespace lumicore;
+
+GLuint M_ShadowMap = 0;
+float LightModelView[16] = {};
+float LightProjection[16] = {};
+int SelectTypeShadow = SHADOW_TEXTURE_SOFTH;
+float Anim = kLightStart;
 
 namespace {
 
@@ -27,6 +33,31 @@ int ShadowSize() { return g_hooks ? g_hooks->shadow_size : kShadowSize; }
 float ShadowZoom() { return g_hooks ? g_hooks->shadow_zoom : kShadowZoom; }
 bool LightMoves() { return !g_hooks || g_hooks->light_moves; }
 
+// The depth pass's settings, put in force on the shadow texture (bound
+// between frames) and on the polygon offset just before the pass. Drawing the
+// faces turned from the light is culling those turned to it: the front face
+// is made the clockwise one, which also holds inside the teapot, whose own
+// culling keeps the front face it finds.
+void BeginDepthPass(const DepthPass& d) {
+  glPolygonOffset(d.offset_factor, d.offset_units);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, d.filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, d.filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, d.edge);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, d.edge);
+  if (d.back_faces) glFrontFace(GL_CW);
+}
+
+void EndDepthPass(const DepthPass& d) {
+  if (d.back_faces) glFrontFace(GL_CCW);
+}
+
+// Where the light stands on its circle at angle `anim`: x and z (its height
+// is kLightHeight), each product narrowed to a float as the frame hands it on.
+void LightPoint(float anim, float* x, float* z) {
+  *x = float(-double(kLightRadius) * std::cos(double(anim)));
+  *z = float(double(kLightRadius) * std::sin(double(anim)));
+}
+
 }  // namespace
 
 void SetFrameHooks(const FrameHooks* hooks) { g_hooks = hooks; }
@@ -43,8 +74,22 @@ void AdvanceLight() {
 }
 
 void PutLight(float marker_size) {
-  PutGLPointLight(GL_LIGHT0, marker_size, float(-double(kLightRadius) * std::cos(double(Anim))), kLightHeight,
-                  float(double(kLightRadius) * std::sin(double(Anim))), kLightW);
+  float x, z;
+  LightPoint(Anim, &x, &z);
+  PutGLPointLight(GL_LIGHT0, marker_size, x, kLightHeight, z, kLightW);
+}
+
+void SkipToFrame(long frame) {
+  Anim = kLightStart;
+  for (long n = 1; n < frame; ++n) AdvanceLight();
+  // The first frame finds the start-up's light, at the origin.
+  float x = 0, y = 0, z = 0;
+  if (frame > 1) {
+    LightPoint(Anim, &x, &z);
+    y = kLightHeight;
+  }
+  const float position[4] = {x, y, z, kLightW};
+  for (int i = 0; i < 4; ++i) LightPosition[i] = position[i];
 }
 
 void OpenGL_Draw2D() {
@@ -62,7 +107,9 @@ void OpenGL_Draw() {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glLoadIdentity();
   After(FrameStep::kFrameClear);
+  if (g_hooks) BeginDepthPass(g_hooks->depth_pass);
   GenTexShadow(Casters(), LightModelView, LightProjection, ShadowSize(), kShadowDepth, ShadowZoom());
+  if (g_hooks) EndDepthPass(g_hooks->depth_pass);
   After(FrameStep::kDepthPass);
   OpenGL_Draw2D();
   OpenGL_Keyboard();

@@ -1,11 +1,19 @@
 // The demo's frame: the numbers its window, view, shadow texture, light and
-// camera are made with, named once, and the camera and light steps of every
-// frame, for the demo and for every program that draws its world.
+// camera are made with, named once; the state that lives from frame to
+// frame; the frame itself, its steps and the loop that runs it, for the demo
+// and for every program that draws its world.
 #pragma once
 
 #include "lumicore/lumicore.h"
 
 namespace umbrafield {
+
+// The frame's state, as the demo keeps it from one frame to the next.
+extern GLuint M_ShadowMap;         // the shadow texture (SetTexShadow)
+extern float LightModelView[16];   // the light camera of the last depth pass
+extern float LightProjection[16];
+extern int SelectTypeShadow;       // the strength keys 1, 2 and 3 choose
+extern float Anim;                 // the light's angle on its circle, radians
 
 // The window the demo asks for: its drawing area in pixels, colour bits and
 // title.
@@ -48,6 +56,18 @@ void AdvanceLight();
 // the light as a point of that size.
 void PutLight(float marker_size = 0);
 
+// The light's angle at start-up, in radians.
+constexpr float kLightStart = 1.0f;
+
+// Puts the light where it stands when frame `frame` (1 = the first) begins:
+// Anim after frame - 1 steps, and the light's last position (LightPosition)
+// where the previous frame left it, so that the next pass draws that frame
+// exactly as the loop would after frame - 1 passes. Nothing else carries
+// from one frame to the next: the depth texture and both buffers are made
+// anew by every frame. Moves GL_LIGHT0 under the current modelview matrix
+// (the frame places it again before it lights anything).
+void SkipToFrame(long frame);
+
 // The steps of one pass of the frame loop (LoopPass), in their order.
 enum class FrameStep {
   kBegin,         // nothing done yet
@@ -61,13 +81,30 @@ enum class FrameStep {
   kSwap,          // SwapBuffers
 };
 
+// How the depth pass makes and the shadow pass reads the shadow texture,
+// for a program that varies what the demo fixes: the polygon offset's factor
+// and units (glPolygonOffset), the comparison's filter (GL_LINEAR or
+// GL_NEAREST, minification and magnification alike), the texture's edge
+// (GL_CLAMP, which reads the border outside the light's field, or
+// GL_CLAMP_TO_EDGE), and whether the depth pass draws the faces turned from
+// the light instead of those turned to it. The defaults are the demo's.
+struct DepthPass {
+  float offset_factor = lumicore::SHADOW_OFFSET_FACTOR;
+  float offset_units = 0;
+  GLint filter = GL_LINEAR;
+  GLint edge = GL_CLAMP;
+  bool back_faces = false;
+};
+
 // What a program that measures or varies the demo's frame puts into it,
 // without a copy of it: the scene each pass draws (null: the demo's own
 // BaseScena2, Scena and BaseScena), a function called after each step (null:
 // none; after kFrameClear is just before the depth pass), the shadow
 // texture's side in texels and the light's zoom that the depth pass is given
-// (GenTexShadow's Size and Quality), and whether the light takes its step
-// this frame (it is placed either way). The defaults are the demo's own.
+// (GenTexShadow's Size and Quality), whether the light takes its step this
+// frame (it is placed either way), and the depth pass's settings, which the
+// frame puts in force before each depth pass. The defaults are the demo's
+// own.
 struct FrameHooks {
   lumicore::LumiProcedure casters = nullptr;
   lumicore::LumiProcedure textured = nullptr;
@@ -76,10 +113,31 @@ struct FrameHooks {
   int shadow_size = kShadowSize;
   float shadow_zoom = kShadowZoom;
   bool light_moves = true;
+  DepthPass depth_pass{};
 };
 
 // The hooks of every frame that follows, until changed; null, as in the demo,
-// for the demo's own frame. The frame keeps the pointer, not a copy.
+// for the demo's own frame, which makes exactly the demo's calls. The frame
+// keeps the pointer, not a copy.
 void SetFrameHooks(const FrameHooks* hooks);
+
+// One frame: the clears, the light's depth pass, the 2D and 3D views, the
+// keys, the camera, the light's step, the textured pass and the shadow pass.
+// Calls the hooks set with SetFrameHooks between its steps; the demo sets
+// none.
+void OpenGL_Draw();
+// The frame's view set-up after the depth pass: the 2D view, then the 3D one.
+void OpenGL_Draw2D();
+// Keys 1, 2 and 3 choose the shadows' strength (SelectTypeShadow).
+void OpenGL_Keyboard();
+
+// One pass of the frame loop: clear, one window message, the frame, swap.
+// before_swap, when given, runs after the frame and before the swap, while
+// the back buffer still holds the picture.
+void LoopPass(void (*before_swap)() = nullptr);
+
+// The frame loop while the window is active, then the teardown; returns the
+// exit code.
+int Loop();
 
 }  // namespace umbrafield

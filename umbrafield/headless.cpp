@@ -92,9 +92,10 @@ void CaptureLastFrame() { g_last_frame = ReadBackBuffer(); }
 
 }  // namespace
 
-int WriteLastFrame(const std::string& path, const std::string& out, long frames,
+int WriteLastFrame(const std::string& path, const std::string& out, long frame,
                    void (*pass)(void (*before_swap)())) {
-  for (long n = 1; n <= frames; ++n) pass(n == frames ? CaptureLastFrame : nullptr);
+  SkipToFrame(frame);
+  pass(CaptureLastFrame);
   const int w = lumicore::Width, h = lumicore::Height;
   lumicore::DeleteOGLWindow();
   if (!WritePng(path.c_str(), w, h, g_last_frame)) {

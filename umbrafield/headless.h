@@ -30,11 +30,18 @@ bool WritePng(const char* path, int w, int h, const std::vector<unsigned char>& 
 // textures' folder.
 std::string PicturePath(const std::string& out);
 
-// Runs `frames` passes (pass, given what to do before its swap), reads back
-// the last one's picture, tears the window down and writes the picture at
-// `path`, then prints `out` on stdout. Returns the exit status: 1, after one
-// line on stderr, when the file cannot be written.
-int WriteLastFrame(const std::string& path, const std::string& out, long frames,
+// The frame the picture programs write when none is asked: by then the light
+// has turned 1.5 radians from its start, where it stood at the origin and
+// the depth pass saw nothing, and every shadow and view of the light shows.
+constexpr long kPictureFrame = 60;
+
+// Draws frame `frame` in one pass (pass, given what to do before its swap)
+// after SkipToFrame, reads its picture back, tears the window down and
+// writes the picture at `path`, then prints `out` on stdout. The picture is
+// the one the loop shows in its pass number `frame`, at the cost of one
+// frame. Returns the exit status: 1, after one line on stderr, when the file
+// cannot be written.
+int WriteLastFrame(const std::string& path, const std::string& out, long frame,
                    void (*pass)(void (*before_swap)()));
 
 }  // namespace umbrafield

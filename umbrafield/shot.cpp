@@ -13,7 +13,8 @@ const char kUsage[] =
     "Renders the demo headless and writes the picture after N frames as a PNG\n"
     "file. The scene textures are read from the working directory or, where it\n"
     "holds none, from the folder built or installed beside the program.\n"
-    "  --frame N         the frame to write, 1 to 100000 (1)\n"
+    "  --frame N         the frame to write, 1 to 100000 (60, where the light\n"
+    "                    has moved round and the shadows fall)\n"
     "  --shadow 0|1|2    the shadows' strength: soft, medium, dark (0)\n"
     "  --out PATH        the PNG file to write (umbrafield.png)\n"
     "  --xrot, --yrot    the view's turn about the x and y axes, as the mouse\n"
@@ -25,7 +26,7 @@ const char kUsage[] =
 }  // namespace
 
 int main(int argc, char** argv) {
-  long frames = 1, shadow = 0;
+  long frames = umbrafield::kPictureFrame, shadow = 0;
   float xrot = 0, yrot = 0, depth = 0;
   std::string out = "umbrafield.png";
   const double far = umbrafield::kFarPlane;

@@ -5,12 +5,6 @@ namespace umbrafield {
 
 using namespace lumicore;
 
-GLuint M_ShadowMap = 0;
-float LightModelView[16] = {};
-float LightProjection[16] = {};
-int SelectTypeShadow = SHADOW_TEXTURE_SOFTH;
-float Anim = 1.0f;
-
 namespace {
 
 constexpr float kCrenellations[12][3] = {

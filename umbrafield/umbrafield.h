@@ -1,6 +1,6 @@
-// Umbrafield: the demo's start-up, its frame and the three scenes of its
-// little world, callable from the demo, the picture program, the benchmark
-// and the tests.
+// Umbrafield: the demo's start-up and the three scenes of its little world,
+// callable from the demo, the picture program, the lab, the benchmark and the
+// tests; its frame is in frame.h.
 #pragma once
 
 #include "frame.h"
@@ -8,12 +8,6 @@
 #include "textures.h"
 
 namespace umbrafield {
-
-extern GLuint M_ShadowMap;
-extern float LightModelView[16];
-extern float LightProjection[16];
-extern int SelectTypeShadow;
-extern float Anim;
 
 // The scenes, and the groups of the world they are made of.
 void Floor();               // the floor quad
@@ -47,21 +41,6 @@ void Start(bool full_screen);
 void StartAt(bool full_screen, int width, int height);
 void OpenGL_CreateList();
 void OpenGL_Texture();  // loads the textures; one line on stderr for each left empty
-
-// One frame and its steps. OpenGL_Draw and LoopPass call the hooks set with
-// SetFrameHooks (frame.h) between their steps; the demo sets none.
-void OpenGL_Draw();
-void OpenGL_Draw2D();
-void OpenGL_Keyboard();
-
-// One pass of the frame loop: clear, one window message, the frame, swap.
-// before_swap, when given, runs after the frame and before the swap, while
-// the back buffer still holds the picture.
-void LoopPass(void (*before_swap)() = nullptr);
-
-// The frame loop while the window is active, then the teardown; returns the
-// exit code.
-int Loop();
 
 // The whole program: the question, the start-up and the loop.
 int Run();

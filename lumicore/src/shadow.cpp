@@ -47,7 +47,7 @@ void SetTexShadow(GLuint& Texture) {
   glTexGeni(GL_R, GL_TEXTURE_GEN_MODE, GL_EYE_LINEAR);
   glTexGeni(GL_Q, GL_TEXTURE_GEN_MODE, GL_EYE_LINEAR);
   glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
-  glPolygonOffset(4.0f, 0.0f);
+  glPolygonOffset(SHADOW_OFFSET_FACTOR, 0.0f);
 }
 
 void GenTexShadow(LumiProcedure RecordScene, float (&ModelView)[16], float (&Projection)[16], int Size,

@@ -18,7 +18,7 @@ void LabTest::SetUp() {
   lab::Current() = lab::Settings();
   // The depth pass's state as the demo's start-up leaves it, whatever the
   // last test's settings put in force.
-  glPolygonOffset(lab::kDemoOffset, 0);
+  glPolygonOffset(lumicore::SHADOW_OFFSET_FACTOR, 0);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 }

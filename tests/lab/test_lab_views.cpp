@@ -55,7 +55,7 @@ TEST_F(LabViews, DepthInsetShowsTheShadowTextureGreyerAwayFromTheLight) {
   // No polygon offset: the texture holds the square's own depths.
   glPolygonOffset(0, 0);
   GenTexShadow(LevelSquare, LightModelView, LightProjection, kShadowSize, kShadowDepth, kShadowZoom);
-  glPolygonOffset(lab::kDemoOffset, 0);
+  glPolygonOffset(lumicore::SHADOW_OFFSET_FACTOR, 0);
   const float eye[3] = {LightPosition[0], LightPosition[1], LightPosition[2]};
   OpenGL_Draw2D();
   ApplyCamera();
@@ -300,7 +300,7 @@ TEST_F(LabViews, NoPolygonOffsetSpecklesALitFaceWithAcne) {
     double fraction[2];
     for (int i = 0; i < 2; ++i) {
       RewindTo(frame);
-      lab::Current().offset = i == 0 ? 0 : lab::kDemoOffset;
+      lab::Current().offset = i == 0 ? 0 : lumicore::SHADOW_OFFSET_FACTOR;
       lab::Current().pass = lab::PassAlone::kComparison;
       Passes(1, CountSpeckles);
       ASSERT_GT(g_speckles.second, 200) << "the face is in view";

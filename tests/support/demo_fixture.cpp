@@ -51,15 +51,6 @@ void DemoTest::TearDown() {
   for (GLenum e; (e = glGetError()) != GL_NO_ERROR;) ADD_FAILURE() << "GL error 0x" << std::hex << e << " left behind";
 }
 
-void DemoTest::RewindTo(int n) {
-  Anim = 1.0f;
-  SetGLLight(GL_LIGHT0, 0, 0, 0, kLightW);
-  for (int i = 1; i < n; ++i) {
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    AdvanceLight();
-    PutLight();
-  }
-}
+void DemoTest::RewindTo(int n) { SkipToFrame(n); }
 
 }  // namespace demotest

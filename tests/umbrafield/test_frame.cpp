@@ -386,6 +386,35 @@ TEST_F(Frame, PicturesMatchTheReferences) {
   EXPECT_GT(darker, 0) << "dark shadows are darker than soft ones";
 }
 
+// A picture of frame n is drawn in one pass after SkipToFrame(n), and must be
+// the very picture the loop draws in its n-th pass: only the light's angle
+// and its last position carry from one frame to the next.
+std::vector<unsigned char> g_picture;
+void KeepPicture() { g_picture = ReadBackBuffer(); }
+
+TEST_F(Frame, OnePassDrawsAnyFrameAsTheLoopDoes) {
+  SelectTypeShadow = SHADOW_TEXTURE_DARK;
+  for (int n : {1, 2, 3, 40}) {
+    SCOPED_TRACE("frame " + std::to_string(n));
+    // As the start-up leaves the light.
+    Anim = kLightStart;
+    SetGLLight(GL_LIGHT0, 0, 0, 0, kLightW);
+    for (int pass = 1; pass <= n; ++pass) LoopPass(pass == n ? KeepPicture : nullptr);
+    const std::vector<unsigned char> looped = g_picture;
+    const float anim = Anim;
+    // Another frame's state in between, as a program that drew before would leave it.
+    SkipToFrame(n + 17);
+    LoopPass();
+    SkipToFrame(n);
+    LoopPass(KeepPicture);
+    EXPECT_EQ(Anim, anim);
+    ASSERT_EQ(g_picture.size(), looped.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < looped.size(); ++i) differing += g_picture[i] != looped[i];
+    EXPECT_EQ(differing, 0u) << "bytes that differ from the loop's picture";
+  }
+}
+
 // The ways a run ends, each in a child process of its own: the loop stops
 // after the pass in which the window procedure cleared Active, and the
 // program ends with status 0, also when the window was already destroyed.

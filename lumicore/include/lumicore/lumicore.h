@@ -231,10 +231,15 @@ typedef void (*LumiProcedure)();
 // How dark the shadows are: DrawTexShadow's blend functions.
 enum { SHADOW_TEXTURE_SOFTH = 0, SHADOW_TEXTURE_MEDIUM = 1, SHADOW_TEXTURE_DARK = 2 };
 
+// The polygon offset's factor SetTexShadow gives the depth pass (its units
+// are 0): depths pushed back by 4 times their slope.
+constexpr GLfloat SHADOW_OFFSET_FACTOR = 4.0f;
+
 // Makes Texture a shadow texture and leaves it bound: linear filtering,
 // clamped, compared with the depth (R to texture, intensity), eye-linear
 // generation of all four coordinates, separate specular colour, a polygon
-// offset of factor 4 for the depth pass, depth test (less or equal).
+// offset of factor SHADOW_OFFSET_FACTOR for the depth pass, depth test (less
+// or equal).
 void SetTexShadow(GLuint& Texture);
 
 // The depth pass: draws RecordScene from the light, with colour writes,

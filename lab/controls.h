@@ -23,6 +23,9 @@ enum class Control {
   kFrustumView,
   kTexturedView,
   kComparisonView,
+  kLightEyeView,
+  kObserverView,
+  kTexelGrid,
 };
 
 // The buttons of a group stand together on the panel and share a shape: the
@@ -33,27 +36,36 @@ struct ControlInfo {
   Control control;
   char key;          // its virtual-key code: a digit or a capital letter
   const char* name;  // the button's images are "lab-" name "N.BMP", "H" and "P"
-  const char* help;  // what the key does, for --help and the manual
+  const char* view;  // a view's name for --view and in the picture; null for the rest
+  const char* help;  // what the key does; HelpOf (settings.h) adds the values
   Group group;
   uint32_t face;     // the button's colour, 0xRRGGBB
 };
 
 inline constexpr ControlInfo kControls[] = {
-    {Control::kSoft, '1', "soft", "soft shadows", Group::kStrength, 0xD0D0D0},
-    {Control::kMedium, '2', "medium", "medium shadows", Group::kStrength, 0x8C8C8C},
-    {Control::kDark, '3', "dark", "dark shadows", Group::kStrength, 0x383838},
-    {Control::kOffset, 'O', "offset", "next polygon offset factor: 0, 1, 2, 4, 8, 16", Group::kTexture, 0x3D6FB6},
-    {Control::kSize, 'S', "size", "next shadow texture Size: 128, 256, 512, 1024", Group::kTexture, 0x3D6FB6},
-    {Control::kZoom, 'Z', "zoom", "next light zoom (Quality): 1, 1.5, 2.56, 4", Group::kTexture, 0x3D6FB6},
-    {Control::kFilter, 'F', "filter", "comparison filter: linear or nearest", Group::kTexture, 0x3D6FB6},
-    {Control::kPause, 'P', "pause", "pause or run the light", Group::kLight, 0xD0841C},
-    {Control::kStep, 'N', "step", "move the paused light one step", Group::kLight, 0xD0841C},
-    {Control::kReset, 'R', "reset", "every setting back to the demo's", Group::kLight, 0xB23A3A},
-    {Control::kDepthView, 'D', "depth", "view: the depth texture as the light sees it", Group::kViews, 0x3A965A},
-    {Control::kFrustumView, 'L', "frustum", "view: the light's frustum and the light", Group::kViews, 0x3A965A},
-    {Control::kTexturedView, 'T', "textured", "view: the textured pass alone", Group::kViews, 0x3A965A},
-    {Control::kComparisonView, 'C', "comparison", "view: the comparison alone, lit white, hidden black",
+    {Control::kSoft, '1', "soft", nullptr, "soft shadows", Group::kStrength, 0xD0D0D0},
+    {Control::kMedium, '2', "medium", nullptr, "medium shadows", Group::kStrength, 0x8C8C8C},
+    {Control::kDark, '3', "dark", nullptr, "dark shadows", Group::kStrength, 0x383838},
+    {Control::kOffset, 'O', "offset", nullptr, "next polygon offset factor of the depth pass", Group::kTexture, 0x3D6FB6},
+    {Control::kSize, 'S', "size", nullptr, "next shadow texture Size", Group::kTexture, 0x3D6FB6},
+    {Control::kZoom, 'Z', "zoom", nullptr, "next zoom of the light's camera (Quality)", Group::kTexture, 0x3D6FB6},
+    {Control::kFilter, 'F', "filter", nullptr, "the comparison's filter: linear or nearest", Group::kTexture, 0x3D6FB6},
+    {Control::kPause, 'P', "pause", nullptr, "pause or run the light", Group::kLight, 0xD0841C},
+    {Control::kStep, 'N', "step", nullptr, "move the paused light one step", Group::kLight, 0xD0841C},
+    {Control::kReset, 'R', "reset", nullptr, "every setting back to the demo's; the views stay", Group::kLight, 0xB23A3A},
+    {Control::kDepthView, 'D', "depth", "depth", "view: the depth texture as the light sees it, with its scale",
      Group::kViews, 0x3A965A},
+    {Control::kFrustumView, 'L', "frustum", "frustum", "view: the light's frustum as lines, and the light", Group::kViews,
+     0x3A965A},
+    {Control::kTexturedView, 'T', "textured", "textured", "view: the textured pass alone", Group::kViews, 0x3A965A},
+    {Control::kComparisonView, 'C', "comparison", "comparison", "view: the comparison alone, lit white, hidden black",
+     Group::kViews, 0x3A965A},
+    {Control::kLightEyeView, 'Y', "lighteye", "light-eye", "view: the world from the light's eye, as the depth pass sees it",
+     Group::kViews, 0x2F7F9E},
+    {Control::kObserverView, 'V', "observer", "observer", "view: the light's frustum watched from outside, its floor tinted",
+     Group::kViews, 0x2F7F9E},
+    {Control::kTexelGrid, 'G', "texels", "texels", "view: the shadow texels on the world, a checker square each",
+     Group::kViews, 0x2F7F9E},
 };
 inline constexpr int kControlCount = int(sizeof kControls / sizeof kControls[0]);
 

@@ -1,13 +1,20 @@
-// The lab's frame: its settings into the demo's frame through the hooks, its
-// keys read as they go down, its views drawn before the swap.
+// The lab's frame: its settings into the demo's frame through the hooks, the
+// waiting messages handled before it draws, its views drawn before the swap.
 #include "lab.h"
 
+#include "area.h"
+#include "cameras.h"
+#include "depth_buffer.h"
 #include "depth_inset.h"
 #include "frustum.h"
+#include "input.h"
 #include "panel.h"
 #include "pass_alone.h"
+#include "probe.h"
 #include "settings.h"
 #include "status.h"
+#include "texel_grid.h"
+#include "text.h"
 #include "umbrafield.h"
 
 namespace lab {
@@ -16,64 +23,88 @@ namespace {
 
 using umbrafield::FrameStep;
 
+// The lab's window title.
+constexpr const char kTitle[] = "Umbrafield shadow lab";
+// The views' names in the picture: their margin from its bottom, pixels.
+constexpr int kCaptionMargin = 8;
+
 int g_width = umbrafield::kWindowWidth, g_height = umbrafield::kWindowHeight;
 
 umbrafield::FrameHooks g_hooks;
 void (*g_after_views)() = nullptr;
-// Whether each control's key was down at the last look, so that a key acts
-// once when it goes down, however long it is held.
-bool g_was_down[kControlCount] = {};
-
-void ReadKeys() {
-  for (const ControlInfo& c : kControls) {
-    // 1, 2 and 3 are the demo's own keys, which its frame reads.
-    if (c.group == Group::kStrength) continue;
-    const bool down = lumicore::SetGLKey(c.key);
-    if (down && !g_was_down[int(c.control)]) Apply(c.control);
-    g_was_down[int(c.control)] = down;
-  }
-}
 
 void FillHooks() {
   const Settings& s = Current();
   g_hooks.shadow_size = s.size;
   g_hooks.shadow_zoom = s.zoom;
   g_hooks.light_moves = !s.paused || s.step;
+  g_hooks.light_height = s.light_height;
   g_hooks.base = ShadowPassScene(s.pass);
+  g_hooks.camera = CameraOf(s.camera);
   g_hooks.depth_pass.offset_factor = s.offset;
   g_hooks.depth_pass.filter = s.nearest ? GL_NEAREST : GL_LINEAR;
+  UseDepthBuffer(&g_hooks.depth_pass);
 }
 
 void OnStep(FrameStep step) {
-  if (step == FrameStep::kMessages) {
-    ReadKeys();
+  if (step == FrameStep::kClear) {
+    HandleWaitingMessages();
+  } else if (step == FrameStep::kMessages) {
     FillHooks();
   }
 }
 
 void DrawViews() {
   const Settings& s = Current();
-  if (s.frustum_view) DrawLightFrustum();
+  // First, while the depth buffer holds the picture's depths alone.
+  UpdateProbe(g_hooks.depth_pass);
+  if (s.texel_grid) DrawTexelGrid();
+  if (s.camera == Camera::kObserver) DrawObserverScenery();
+  else if (s.frustum_view) DrawLightFrustum();
+  DrawProbeMark();
+  ViewportToArea();
   if (s.depth_view) DrawDepthInset();
+  const std::string caption = ViewCaption();
+  if (!caption.empty()) DrawLabel(caption, DrawingArea().width / 2, kCaptionMargin, Anchor::kLowerCentre);
+  ShowWhatIsOn();
   UpdateStatus();
   if (g_after_views) g_after_views();
 }
 
 }  // namespace
 
+std::string ViewCaption() {
+  std::string views;
+  for (const ControlInfo& c : kControls)
+    if (c.view && IsOn(c.control)) views += (views.empty() ? "" : ", ") + std::string(c.view);
+  return views.empty() ? views : "view: " + views;
+}
+
+Area ViewCaptionBox() {
+  const LabelSize size = MeasureLabel(ViewCaption());
+  return {(DrawingArea().width - size.width) / 2, kCaptionMargin, size.width, size.height};
+}
+
 void SetDrawingArea(int width, int height) {
   g_width = width;
   g_height = height;
 }
 
+const umbrafield::DepthPass& DepthPassInForce() { return g_hooks.depth_pass; }
+
 void StartWindow(bool full_screen) {
   SetUpStatusBar();
   SetUpPanel();
-  umbrafield::StartAt(full_screen, g_width, g_height);
+  umbrafield::StartAt(full_screen, g_width, g_height, kTitle);
+  MakeDepthBuffer();
   MakePanel();
+  TakeInput();
 }
 
-void StartPicture(bool full_screen) { umbrafield::StartAt(full_screen, g_width, g_height); }
+void StartPicture(bool full_screen) {
+  umbrafield::StartAt(full_screen, g_width, g_height, kTitle);
+  MakeDepthBuffer();
+}
 
 void LabPass(void (*after_views)()) {
   FillHooks();
@@ -87,11 +118,18 @@ void LabPass(void (*after_views)()) {
   if (g_hooks.light_moves) Current().step = false;
 }
 
+void TearDown() {
+  ForgetLabels();
+  ForgetTexelGrid();
+  ForgetDepthBuffer();
+  lumicore::DeleteOGLWindow();
+}
+
 int Loop() {
   do {
     LabPass();
   } while (lumicore::Active);
-  lumicore::DeleteOGLWindow();
+  TearDown();
   return 0;
 }
 

@@ -12,7 +12,7 @@
 int main(int argc, char** argv) {
   lab::Options o;
   if (auto status = lab::ParseOptions(argc, argv, &o)) return *status;
-  if (!o.out.empty()) return lab::WritePicture(o);
+  if (!o.out.empty() || o.probe) return lab::WritePicture(o);
   if (!umbrafield::OpenDisplay("umbrafield-lab", lab::kPictureInstead)) return umbrafield::kNoDisplayStatus;
   umbrafield::UseTextureDir();
   lab::Current() = o.settings;

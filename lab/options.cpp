@@ -14,42 +14,81 @@ namespace {
 
 const char kUsageHead[] =
     "usage: umbrafield-lab [--offset F] [--size S] [--zoom Q] [--filter linear|nearest]\n"
-    "                      [--shadow 0|1|2] [--view depth|frustum|textured|comparison]...\n"
-    "                      [--xrot DEGREES] [--yrot DEGREES] [--depth UNITS] [--area WxH]\n"
-    "                      [--out FILE.png [--frame N] | --print-status]\n"
+    "                      [--shadow 0|1|2] [--view NAME]... [--xrot DEGREES] [--yrot DEGREES]\n"
+    "                      [--depth UNITS] [--area WxH]\n"
+    "                      [--out FILE.png [--frame N] [--probe X,Y] | --probe X,Y | --print-status]\n"
     "The shadow lab: the demo's world, light and camera with the settings of its\n"
     "shadows at hand. Each setting and view has a key and a button on the panel;\n"
-    "the status bar reads them out with the frame rate. The options set the start:\n"
-    "  --offset F        the depth pass's polygon offset factor: 0, 1, 2, 4, 8, 16 (4)\n"
-    "  --size S          the shadow texture's Size: 128, 256, 512, 1024 (512), at\n"
-    "                    most what the drawing area holds\n"
-    "  --zoom Q          the light's zoom, Quality: 1, 1.5, 2.56, 4 (2.56)\n"
-    "  --filter F        the comparison's filter: linear or nearest (linear)\n"
+    "a button under the pointer says what it does in the status bar, which reads\n"
+    "out the frame rate and every setting. The options set the start:\n";
+
+const char kUsageTail[] =
     "  --shadow 0|1|2    the shadows' strength: soft, medium, dark (0)\n"
-    "  --view V          a view to show (repeatable): depth (the depth texture in\n"
-    "                    an inset), frustum (the light's frustum and the light),\n"
-    "                    textured or comparison (one pass alone; the last wins)\n"
     "  --xrot, --yrot    the view's turn, -360 to 360 degrees (0)\n"
     "  --depth UNITS     the view moved nearer (negative) or farther, -100 to 100\n"
-    "  --area WxH        the drawing area, 64 to 8192 pixels each way (800x600)\n"
     "  --out FILE.png    write the picture of frame N without a display and end\n"
-    "  --frame N         with --out: the frame written, 1 to 100000 (60, where\n"
+    "  --frame N         with --out or --probe: the frame, 1 to 100000 (60, where\n"
     "                    the light has moved round and the shadows fall)\n"
+    "  --probe X,Y       the point probe at pixel X,Y of the drawing area (from its\n"
+    "                    top left) without a display: its figures on stdout\n"
     "  --print-status    print each change of the status texts and the buttons'\n"
     "                    places on stdout, for scripts\n"
     "  --help, --version\n"
     "Keys (and the panel's buttons, top to bottom):\n";
 
-const char kUsageTail[] =
-    "Dragging with the left mouse button turns the view and with the right one\n"
-    "moves it; Escape ends the lab. The textures and the buttons' images are read\n"
-    "from the working directory or, where it holds none, from the folder built or\n"
-    "installed beside the program.\n";
+const char kUsageEnd[] =
+    "Shift with the arrow keys turns the light along its circle (left, right) and\n"
+    "raises or lowers it (up, down), pausing it. The middle mouse button probes\n"
+    "the point under the pointer: the status bar gives its depth as the light sees\n"
+    "it, the depth the shadow texture holds there, their difference and the\n"
+    "polygon offset's part of it, lit or hidden, and one shadow texel's size on\n"
+    "that surface; the point is marked, and its texel in the depth view. A middle\n"
+    "click on the sky ends the probe. Dragging with the left mouse button turns\n"
+    "the view and with the right one moves it; Escape ends the lab. The textures\n"
+    "and the buttons' images are read from the working directory or, where it\n"
+    "holds none, from the folder built or installed beside the program.\n";
+
+std::string Option(const char* name, const std::string& what) {
+  std::string line = std::string("  ") + name;
+  line.resize(20, ' ');
+  return line + what + "\n";
+}
+
+// The largest side of the drawing area the lab takes, pixels.
+constexpr long kLargestSide = 8192;
+
+std::string AreaRange() {
+  const std::string largest = std::to_string(kLargestSide);
+  return "from " + std::to_string(kSmallestWidth) + "x" + std::to_string(kSmallestHeight) + " to " + largest + "x" +
+         largest;
+}
+
+std::string ViewNames() {
+  std::string names;
+  int left = 0;
+  for (const ControlInfo& c : kControls) left += c.view != nullptr;
+  for (const ControlInfo& c : kControls) {
+    if (!c.view) continue;
+    names += c.view;
+    --left;
+    names += left > 1 ? ", " : left == 1 ? " or " : "";
+  }
+  return names;
+}
 
 std::string Usage() {
   std::string usage = kUsageHead;
-  for (const ControlInfo& c : kControls) usage += std::string("  ") + c.key + "  " + c.help + "\n";
-  return usage + kUsageTail;
+  usage += Option("--offset F", "the polygon offset factor: " + ValuesOf(Control::kOffset));
+  usage += Option("--size S", "the shadow texture's Size: " + ValuesOf(Control::kSize));
+  usage += Option("--zoom Q", "the light's zoom, Quality: " + ValuesOf(Control::kZoom));
+  usage += Option("--filter F", "the comparison's filter: linear (the demo's) or nearest");
+  usage += Option("--view NAME", "a view to show (repeatable): " + ViewNames());
+  usage += Option("--area WxH", "the drawing area, " + AreaRange() + " (" +
+                                      std::to_string(umbrafield::kWindowWidth) + "x" +
+                                      std::to_string(umbrafield::kWindowHeight) + ")");
+  usage += kUsageTail;
+  for (const ControlInfo& c : kControls) usage += std::string("  ") + c.key + "  " + HelpOf(c.control) + "\n";
+  return usage + kUsageEnd;
 }
 
 template <class T, int N>
@@ -78,12 +117,28 @@ std::function<bool(const char*)> OneOf(const T (&values)[N], T* out) {
   };
 }
 
+// A view by its name turns on as its key does; textured and comparison are
+// one pass alone, the last named wins, as are the light's two cameras.
 bool View(const char* name, Settings* s) {
-  if (std::strcmp(name, "depth") == 0) s->depth_view = true;
-  else if (std::strcmp(name, "frustum") == 0) s->frustum_view = true;
-  else if (std::strcmp(name, "textured") == 0) s->pass = PassAlone::kTextured;
-  else if (std::strcmp(name, "comparison") == 0) s->pass = PassAlone::kComparison;
-  else return false;
+  for (const ControlInfo& c : kControls) {
+    if (!c.view || std::strcmp(name, c.view) != 0) continue;
+    ShowView(c.control, s);
+    return true;
+  }
+  return false;
+}
+
+// X,Y: two whole numbers within the drawing area, counted from its top left.
+bool ParseProbe(const char* text, Options* o) {
+  const char* comma = text ? std::strchr(text, ',') : nullptr;
+  if (!comma) return false;
+  long x = 0, y = 0;
+  if (!umbrafield::cli::ParseWhole(std::string(text, comma).c_str(), 0, kLargestSide - 1, &x) ||
+      !umbrafield::cli::ParseWhole(comma + 1, 0, kLargestSide - 1, &y))
+    return false;
+  o->probe = true;
+  o->probe_x = int(x);
+  o->probe_y = int(y);
   return true;
 }
 
@@ -91,7 +146,6 @@ bool View(const char* name, Settings* s) {
 
 std::optional<int> ParseOptions(int argc, char** argv, Options* o) {
   namespace cli = umbrafield::cli;
-  constexpr long kSmallest = 64, kLargest = 8192;
   const double far = umbrafield::kFarPlane;
   long strength = o->strength;
   Settings& s = o->settings;
@@ -105,24 +159,35 @@ std::optional<int> ParseOptions(int argc, char** argv, Options* o) {
                return s.nearest || std::strcmp(v, "linear") == 0;
              })
       .Whole("--shadow", 0, 2, &strength)
-      .Value("--view", "depth, frustum, textured or comparison", [&s](const char* v) { return View(v, &s); })
+      .Value("--view", ViewNames(), [&s](const char* v) { return View(v, &s); })
       .Number("--xrot", -360, 360, &o->xrot)
       .Number("--yrot", -360, 360, &o->yrot)
       .Number("--depth", -far, far, &o->depth)
-      .Value("--area", cli::AreaRule(kSmallest, kLargest),
-             [o](const char* v) { return cli::ParseArea(v, kSmallest, kLargest, &o->width, &o->height); })
+      .Value("--area", "WIDTHxHEIGHT, " + AreaRange(),
+             [o](const char* v) {
+               return cli::ParseArea(v, 1, kLargestSide, &o->width, &o->height) && o->width >= kSmallestWidth &&
+                      o->height >= kSmallestHeight;
+             })
       .Text("--out", &o->out)
       .Value("--frame", cli::WholeRule(1, 100000),
              [o](const char* v) { return o->frame_given = cli::ParseWhole(v, 1, 100000, &o->frame); })
+      .Value("--probe", "X,Y: two whole numbers, a pixel of the drawing area",
+             [o](const char* v) { return ParseProbe(v, o); })
       .Flag("--print-status", &o->print_status);
   if (auto status = parser.Parse(argc, argv)) return status;
   o->strength = int(strength);
-  if (o->out.empty() && o->frame_given) {
-    std::fprintf(stderr, "umbrafield-lab: --frame goes with --out FILE.png, the picture it numbers\n");
+  const bool headless = !o->out.empty() || o->probe;
+  if (!headless && o->frame_given) {
+    std::fprintf(stderr, "umbrafield-lab: --frame goes with --out FILE.png or --probe X,Y, the frame they draw\n");
     return 2;
   }
-  if (!o->out.empty() && o->print_status) {
-    std::fprintf(stderr, "umbrafield-lab: --print-status goes with the window, not with --out\n");
+  if (headless && o->print_status) {
+    std::fprintf(stderr, "umbrafield-lab: --print-status goes with the window, not with --out or --probe\n");
+    return 2;
+  }
+  if (o->probe && (o->probe_x >= o->width || o->probe_y >= o->height)) {
+    std::fprintf(stderr, "umbrafield-lab: --probe %d,%d lies outside the %dx%d drawing area\n", o->probe_x,
+                 o->probe_y, o->width, o->height);
     return 2;
   }
   return std::nullopt;

@@ -19,7 +19,13 @@ struct Options {
   float xrot = 0, yrot = 0, depth = 0;  // the view, as the mouse turns and moves it
   int width = umbrafield::kWindowWidth, height = umbrafield::kWindowHeight;  // the drawing area
   bool print_status = false;  // print the status texts and the panel's places
+  bool probe = false;         // probe the point under pixel (probe_x, probe_y) headless
+  int probe_x = 0, probe_y = 0;
 };
+
+// The smallest drawing area the lab takes: every button and every setting
+// in the status bar fit it.
+inline constexpr int kSmallestWidth = 640, kSmallestHeight = 480;
 
 // Reads argv into o. Returns nothing when the program should go on, else
 // its exit status: 0 after --help or --version, 2 after a refusal's line.

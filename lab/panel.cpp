@@ -1,7 +1,8 @@
-// The panel's buttons: made from the control table, placed in a column, and
-// their clicks turned back into the controls.
+// The panel's buttons: made from the control table, laid out in columns,
+// showing what is on, and their clicks turned back into the controls.
 #include "panel.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "lumicore/lumicore.h"
@@ -14,29 +15,40 @@ namespace {
 
 // The buttons' control identifiers follow the table from here.
 constexpr int kFirstId = 1000;
-// The column's corner, the room between buttons and between groups, in
+// The panel's corner, the room between buttons and between groups, in
 // pixels of the drawing area.
 constexpr int kLeft = 8, kTop = 8, kGap = 4, kGroupGap = 8;
 
 HWND g_buttons[kControlCount] = {};
+// Whether each button shows its pressed face in place of its normal one.
+bool g_shows_on[kControlCount] = {};
+int g_right = 0;
 bool g_print = false;
 
 void NoMenu() {}
 
-// The window's frame around the drawing area: where the area's corner lies
-// inside the window's rectangle, and the window's rectangle on the screen.
-struct Frame {
-  POINT inset;
-  RECT outer;
-};
-Frame FrameOfWindow() {
-  Frame f{};
-  RECT client{};
-  GetWindowRect(lumicore::HWindow, &f.outer);
-  GetClientRect(lumicore::HWindow, &client);
-  const LONG border = ((f.outer.right - f.outer.left) - client.right) / 2;
-  f.inset = {border, (f.outer.bottom - f.outer.top) - border - client.bottom};
-  return f;
+// Makes a control's button, sized by its normal image; 0 where it could not
+// be made or has no image to size it. It is put in its place afterwards:
+// where it first stands depends on its parent's frame.
+HWND MakeButton(int i) {
+  const ControlInfo& c = kControls[i];
+  lumicore::BmpType = std::string(kImagePrefix) + c.name;
+  HWND button = CreateWindowExA(0, "IMAGEBUTTON", c.name, WS_CHILD | WS_VISIBLE, 0, 0, 1, 1, lumicore::HWindow,
+                                HMENU(kFirstId + i), GetModuleHandleA(nullptr), nullptr);
+  RECT r{};
+  if (button && (!GetWindowRect(button, &r) || r.bottom == r.top)) {
+    DestroyWindow(button);
+    button = 0;
+  }
+  return button;
+}
+
+// The normal and pressed images trade places.
+void TradeFaces(HWND button) {
+  const HANDLE normal = GetPropA(button, lumicore::IMAGEBUTTON_NORMAL_PROP);
+  SetPropA(button, lumicore::IMAGEBUTTON_NORMAL_PROP, GetPropA(button, lumicore::IMAGEBUTTON_PRESSED_PROP));
+  SetPropA(button, lumicore::IMAGEBUTTON_PRESSED_PROP, normal);
+  InvalidateRect(button, nullptr, FALSE);
 }
 
 }  // namespace
@@ -51,34 +63,56 @@ void SetUpPanel() {
 void PrintPanel(bool on) { g_print = on; }
 
 void MakePanel() {
-  const Frame frame = FrameOfWindow();
-  // A button places itself 3 pixels across and 19 down from its parent's
-  // frame, so it is made that much further in than where it is to stand.
-  const int dx = 3 - frame.inset.x, dy = 19 - frame.inset.y;
-  const LONG area_left = frame.outer.left + frame.inset.x, area_top = frame.outer.top + frame.inset.y;
-  int y = kTop;
+  const int bottom = lumicore::Height - kTop;
+  int x = kLeft, y = kTop, column_width = 0;
   std::string missing;
   for (int i = 0; i < kControlCount; ++i) {
     const ControlInfo& c = kControls[i];
-    if (i > 0 && kControls[i - 1].group != c.group) y += kGroupGap;
-    lumicore::BmpType = std::string(kImagePrefix) + c.name;
-    g_buttons[i] = CreateWindowExA(0, "IMAGEBUTTON", c.name, WS_CHILD | WS_VISIBLE, kLeft + dx, y + dy, 1, 1,
-                                   lumicore::HWindow, HMENU(kFirstId + i), GetModuleHandleA(nullptr), nullptr);
-    RECT r{};
-    if (!g_buttons[i] || !GetWindowRect(g_buttons[i], &r) || r.bottom == r.top) {
+    g_buttons[i] = MakeButton(i);
+    if (!g_buttons[i]) {
       missing += (missing.empty() ? "" : ", ") + std::string(c.name);
       continue;
     }
-    if (g_print)
-      std::printf("button %s %c at %ld %ld %ld %ld\n", c.name, c.key, long(r.left - area_left), long(r.top - area_top),
-                  long(r.right - r.left), long(r.bottom - r.top));
-    y += int(r.bottom - r.top) + kGap;
+    RECT r{};
+    GetWindowRect(g_buttons[i], &r);
+    const int w = int(r.right - r.left), h = int(r.bottom - r.top);
+    if (i > 0 && kControls[i - 1].group != c.group) y += kGroupGap;
+    if (y + h > bottom && y > kTop) {
+      x += column_width + kGap;
+      y = kTop;
+      column_width = 0;
+    }
+    MoveWindow(g_buttons[i], x, y, w, h, TRUE);
+    if (g_print) std::printf("button %s %c at %d %d %d %d\n", c.name, c.key, x, y, w, h);
+    column_width = std::max(column_width, w);
+    g_right = x + column_width;
+    y += h + kGap;
   }
   lumicore::BmpType.clear();
   if (!missing.empty())
     std::fprintf(stderr, "umbrafield-lab: the panel has no button %s: no image %sNAMEN.BMP in %s\n", missing.c_str(),
                  kImagePrefix, umbrafield::WorkingDir().c_str());
   if (g_print) std::fflush(stdout);
+}
+
+int PanelRight() { return g_right; }
+
+void ShowWhatIsOn() {
+  for (int i = 0; i < kControlCount; ++i) {
+    const bool on = IsOn(kControls[i].control);
+    if (!g_buttons[i] || on == g_shows_on[i]) continue;
+    TradeFaces(g_buttons[i]);
+    g_shows_on[i] = on;
+  }
+}
+
+int HoveredControl() {
+  for (int i = 0; i < kControlCount; ++i) {
+    if (!g_buttons[i]) continue;
+    const HANDLE state = GetPropA(g_buttons[i], lumicore::IMAGEBUTTON_STATE_PROP);
+    if (state == lumicore::IMAGEBUTTON_HOVER || state == lumicore::IMAGEBUTTON_PRESSED) return i;
+  }
+  return -1;
 }
 
 HWND ButtonOf(Control control) { return g_buttons[int(control)]; }

@@ -15,10 +15,25 @@ namespace lab {
 void SetUpPanel();
 
 // Makes the buttons on the GL window, their images read from the folder of
-// the scene textures (the working directory). With PrintPanel on, prints
-// "button NAME KEY at X Y W H" for each, in pixels of the drawing area.
+// the scene textures (the working directory), in columns down the left of
+// the drawing area: a column ends where the next button would pass the
+// area's bottom. With PrintPanel on, prints "button NAME KEY at X Y W H" for
+// each, in pixels of the drawing area.
 void MakePanel();
 void PrintPanel(bool on);
+
+// The right edge of the panel's last column, in pixels of the drawing area
+// (0 before MakePanel).
+int PanelRight();
+
+// Once a frame: the buttons of the toggles that are on and of the chosen
+// strength show their pressed face (their normal and pressed images trade
+// places), the others their own.
+void ShowWhatIsOn();
+
+// The control whose button is under the pointer (hovered or pressed), -1
+// for none.
+int HoveredControl();
 
 // The button of a control, 0 before MakePanel or where it could not be made.
 HWND ButtonOf(Control control);

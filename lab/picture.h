@@ -9,10 +9,11 @@ namespace lab {
 // How the lab's picture is had without a display.
 constexpr const char kPictureInstead[] = "umbrafield-lab --out FILE.png draws the lab's picture without a display";
 
-// Runs o.frame lab passes headless at o's drawing area, camera, settings and
-// views, and writes the last as o.out (relative to the working directory the
-// program was started in). Says in one line on stderr when the drawing area
-// makes the shadow texture smaller than asked. Returns the exit status.
+// Draws frame o.frame headless at o's drawing area, camera, settings and
+// views, and writes it as o.out (relative to the working directory the
+// program was started in) when given; with o.probe, prints the probe's
+// figures at its pixel. Says in one line on stderr what the first frame
+// cannot show. Returns the exit status.
 int WritePicture(const Options& o);
 
 }  // namespace lab

@@ -1,11 +1,16 @@
 // The status bar's parts and texts, and the frame-rate meter behind the
-// first of them.
+// first of them. Each part has a full text and a brief one; where the full
+// ones do not fit the bar, the parts that matter least give way first.
 #include "status.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 
+#include "panel.h"
+#include "probe.h"
 #include "settings.h"
+#include "text.h"
 #include "umbrafield.h"
 
 namespace lab {
@@ -14,9 +19,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The parts' right edges in pixels; the last runs to the window's edge.
-constexpr int kEdges[] = {108, 214, 274, 370, 438, 520, 600, -1};
-constexpr int kParts = int(sizeof kEdges / sizeof kEdges[0]);
 // The frame rate is averaged over at least this long.
 constexpr double kMeterSeconds = 1.0;
 
@@ -27,7 +29,7 @@ struct Meter {
 };
 Meter g_meter;
 int g_texture_side = 0;  // the shadow texture's side as GL holds it
-std::string g_printed;  // the last line printed
+std::string g_printed;   // the last line printed
 bool g_print = false;
 
 void CountFrame() {
@@ -58,45 +60,121 @@ const char* StrengthName(int strength) {
   }
 }
 
-std::string ViewsText(const Settings& s) {
+std::string ViewsText() {
   std::string views;
-  auto add = [&](const char* name) { views += (views.empty() ? "" : " ") + std::string(name); };
-  if (s.depth_view) add("depth");
-  if (s.frustum_view) add("frustum");
-  if (s.pass == PassAlone::kTextured) add("textured");
-  if (s.pass == PassAlone::kComparison) add("comparison");
+  for (const ControlInfo& c : kControls)
+    if (c.view && IsOn(c.control)) views += (views.empty() ? "" : " ") + std::string(c.view);
   return "views: " + (views.empty() ? std::string("none") : views);
+}
+
+// A part's two texts; an empty brief one drops the part where room is short.
+struct Part {
+  std::string full, brief;
+};
+
+std::string LightText(const Settings& s, bool brief) {
+  if (!s.paused) return brief ? "running" : "light running";
+  const float* p = lumicore::LightPosition;
+  char text[96];
+  std::snprintf(text, sizeof text, brief ? "paused %.0f, %.0f, %.0f" : "light paused at %.1f, %.1f, %.1f",
+                double(p[0]), double(p[1]), double(p[2]));
+  return text;
+}
+
+std::string SizeText(const Settings& s, const char* head) {
+  std::string size = head + std::to_string(s.size);
+  if (g_texture_side > 0 && g_texture_side != s.size) size += " (" + std::to_string(g_texture_side) + ")";
+  return size;
+}
+
+// The parts, most needed first: each gives way (to its brief text) only
+// after every part after it has.
+std::vector<Part> SettingParts() {
+  const Settings& s = Current();
+  return {
+      {g_meter.fps > 0 ? Format("%.1f fps", g_meter.fps) + Format(", %.1f ms", g_meter.ms) : "measuring",
+       g_meter.fps > 0 ? Format("%.0f fps", g_meter.fps) : "..."},
+      {std::string("shadows ") + StrengthName(umbrafield::SelectTypeShadow), StrengthName(umbrafield::SelectTypeShadow)},
+      {Format("offset %g", s.offset), Format("off %g", s.offset)},
+      {SizeText(s, "Size "), SizeText(s, "S ")},
+      {Format("zoom %g", s.zoom), Format("z %g", s.zoom)},
+      {s.nearest ? "filter nearest" : "filter linear", s.nearest ? "nearest" : "linear"},
+      {LightText(s, false), LightText(s, true)},
+      {ViewsText(), ""},
+  };
+}
+
+int PartWidth(const std::string& text) { return StatusTextWidth(text) + PLATFORM_STATUS_PART_PADDING; }
+
+// The texts that fit the bar's width: full where they can be, brief from
+// the last part back where they cannot.
+std::vector<std::string> Fitted(const std::vector<Part>& parts, int width) {
+  std::vector<std::string> texts;
+  for (const Part& p : parts) texts.push_back(p.full);
+  auto total = [&] {
+    int sum = 0;
+    for (const std::string& t : texts)
+      if (!t.empty()) sum += PartWidth(t);
+    return sum;
+  };
+  for (size_t i = parts.size(); i-- > 0 && total() > width;) texts[i] = parts[i].brief;
+  std::vector<std::string> shown;
+  for (const std::string& t : texts)
+    if (!t.empty()) shown.push_back(t);
+  return shown;
+}
+
+// The one text that takes the bar's place: the hovered button's meaning,
+// else the probe's figures.
+std::string Message(int width) {
+  const int hovered = HoveredControl();
+  if (hovered >= 0) {
+    const ControlInfo& c = kControls[hovered];
+    return std::string(1, c.key) + ": " + HelpOf(c.control);
+  }
+  if (const ProbeFigures* f = CurrentProbe()) {
+    const std::string full = ProbeText(*f, false);
+    return PartWidth(full) <= width ? full : ProbeText(*f, true);
+  }
+  return "";
 }
 
 }  // namespace
 
-void SetUpStatusBar() {
-  lumicore::ShowStatusBar = true;
-  lumicore::MaxStatusItem = kParts;
-  for (int i = 0; i < kParts; ++i) lumicore::StatusItem[i + 1] = kEdges[i];
-}
+void SetUpStatusBar() { lumicore::ShowStatusBar = true; }
 
 std::vector<std::string> StatusTexts() {
-  const Settings& s = Current();
-  std::string size = "Size " + std::to_string(s.size);
-  if (g_texture_side > 0 && g_texture_side != s.size) size += " (" + std::to_string(g_texture_side) + ")";
-  return {
-      g_meter.fps > 0 ? Format("%.1f fps", g_meter.fps) + Format(", %.1f ms", g_meter.ms) : "measuring",
-      std::string("shadows ") + StrengthName(umbrafield::SelectTypeShadow),
-      Format("offset %g", s.offset),
-      size,
-      Format("zoom %g", s.zoom),
-      s.nearest ? "filter nearest" : "filter linear",
-      s.paused ? "light paused" : "light running",
-      ViewsText(s),
-  };
+  const int width = lumicore::Width;
+  const std::string message = Message(width);
+  if (!message.empty()) return {message};
+  return Fitted(SettingParts(), width);
+}
+
+std::vector<int> StatusEdges() {
+  const std::vector<std::string> texts = StatusTexts();
+  std::vector<int> edges;
+  int right = 0;
+  for (size_t i = 0; i + 1 < texts.size(); ++i) edges.push_back(right += PartWidth(texts[i]));
+  edges.push_back(-1);
+  return edges;
 }
 
 void UpdateStatus() {
   if (!lumicore::HStatus) return;
   CountFrame();
+  GLint bound = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  glBindTexture(GL_TEXTURE_2D, umbrafield::M_ShadowMap);
   glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &g_texture_side);
+  glBindTexture(GL_TEXTURE_2D, GLuint(bound));
   const std::vector<std::string> texts = StatusTexts();
+  // New parts repaint the whole bar: sent only when they change.
+  static std::vector<int> laid_out;
+  std::vector<int> edges = StatusEdges();
+  if (edges != laid_out) {
+    SendMessageA(lumicore::HStatus, SB_SETPARTS, WPARAM(edges.size()), reinterpret_cast<LPARAM>(edges.data()));
+    laid_out = edges;
+  }
   // The bar repaints a part only when its text differs from what it shows.
   std::string line = "status:";
   for (size_t part = 0; part < texts.size(); ++part) {

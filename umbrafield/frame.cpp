@@ -1,5 +1,6 @@
 // The demo's frame: its state, the depth pass, the camera, the light, the
 // textured pass and the shadow pass, and the loop that runs it.
+#define GL_GLEXT_PROTOTYPES 1
 #include "frame.h"
 
 #include <cmath>
@@ -32,6 +33,7 @@ LumiProcedure Base() { return g_hooks && g_hooks->base ? g_hooks->base : BaseSce
 int ShadowSize() { return g_hooks ? g_hooks->shadow_size : kShadowSize; }
 float ShadowZoom() { return g_hooks ? g_hooks->shadow_zoom : kShadowZoom; }
 bool LightMoves() { return !g_hooks || g_hooks->light_moves; }
+float LightHeight() { return g_hooks ? g_hooks->light_height : kLightHeight; }
 
 // The depth pass's settings, put in force on the shadow texture (bound
 // between frames) and on the polygon offset just before the pass. Drawing the
@@ -39,6 +41,10 @@ bool LightMoves() { return !g_hooks || g_hooks->light_moves; }
 // is made the clockwise one, which also holds inside the teapot, whose own
 // culling keeps the front face it finds.
 void BeginDepthPass(const DepthPass& d) {
+  if (d.framebuffer) {
+    glBindFramebuffer(GL_FRAMEBUFFER, d.framebuffer);
+    DepthBufferSide = d.framebuffer_side;
+  }
   glPolygonOffset(d.offset_factor, d.offset_units);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, d.filter);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, d.filter);
@@ -49,6 +55,10 @@ void BeginDepthPass(const DepthPass& d) {
 
 void EndDepthPass(const DepthPass& d) {
   if (d.back_faces) glFrontFace(GL_CCW);
+  if (d.framebuffer) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    DepthBufferSide = 0;
+  }
 }
 
 // Where the light stands on its circle at angle `anim`: x and z (its height
@@ -68,15 +78,18 @@ void ApplyCamera() {
   SetGLMouseMove(GL_M0, kMouseSpeed);
 }
 
-void AdvanceLight() {
-  Anim = Anim - kLightStep;
-  if (Anim <= 1.0f - kTurn) Anim += kTurn;
+void AdvanceLight() { TurnLight(kLightStep); }
+
+void TurnLight(float radians) {
+  Anim = Anim - radians;
+  if (Anim <= kLightStart - kTurn) Anim += kTurn;
+  if (Anim > kLightStart) Anim -= kTurn;
 }
 
 void PutLight(float marker_size) {
   float x, z;
   LightPoint(Anim, &x, &z);
-  PutGLPointLight(GL_LIGHT0, marker_size, x, kLightHeight, z, kLightW);
+  PutGLPointLight(GL_LIGHT0, marker_size, x, LightHeight(), z, kLightW);
 }
 
 void SkipToFrame(long frame) {
@@ -86,7 +99,7 @@ void SkipToFrame(long frame) {
   float x = 0, y = 0, z = 0;
   if (frame > 1) {
     LightPoint(Anim, &x, &z);
-    y = kLightHeight;
+    y = LightHeight();
   }
   const float position[4] = {x, y, z, kLightW};
   for (int i = 0; i < 4; ++i) LightPosition[i] = position[i];
@@ -113,7 +126,8 @@ void OpenGL_Draw() {
   After(FrameStep::kDepthPass);
   OpenGL_Draw2D();
   OpenGL_Keyboard();
-  ApplyCamera();
+  if (g_hooks && g_hooks->camera) g_hooks->camera();
+  else ApplyCamera();
   if (LightMoves()) AdvanceLight();
   PutLight();
   After(FrameStep::kSetUp);

@@ -51,9 +51,14 @@ void ApplyCamera();
 // coarsens the step however long the demo runs.
 void AdvanceLight();
 
-// Places GL_LIGHT0 at the light's point on its circle for the current Anim,
-// in the current modelview's coordinates; a marker_size above 0 also draws
-// the light as a point of that size.
+// Turns the light `radians` along its circle, the way it runs for a positive
+// angle (Anim -= radians), keeping Anim within the same turn as AdvanceLight.
+void TurnLight(float radians);
+
+// Places GL_LIGHT0 at the light's point on its circle for the current Anim
+// (at the hooks' height, kLightHeight without hooks), in the current
+// modelview's coordinates; a marker_size above 0 also draws the light as a
+// point of that size.
 void PutLight(float marker_size = 0);
 
 // The light's angle at start-up, in radians.
@@ -86,14 +91,19 @@ enum class FrameStep {
 // and units (glPolygonOffset), the comparison's filter (GL_LINEAR or
 // GL_NEAREST, minification and magnification alike), the texture's edge
 // (GL_CLAMP, which reads the border outside the light's field, or
-// GL_CLAMP_TO_EDGE), and whether the depth pass draws the faces turned from
-// the light instead of those turned to it. The defaults are the demo's.
+// GL_CLAMP_TO_EDGE), whether the depth pass draws the faces turned from the
+// light instead of those turned to it, and the buffer it draws into: 0 for
+// the window (the demo's), else a framebuffer object framebuffer_side pixels
+// square with a depth attachment, so that the shadow texture's Size is not
+// bound by the window. The defaults are the demo's.
 struct DepthPass {
   float offset_factor = lumicore::SHADOW_OFFSET_FACTOR;
   float offset_units = 0;
   GLint filter = GL_LINEAR;
   GLint edge = GL_CLAMP;
   bool back_faces = false;
+  GLuint framebuffer = 0;
+  int framebuffer_side = 0;
 };
 
 // What a program that measures or varies the demo's frame puts into it,
@@ -102,8 +112,13 @@ struct DepthPass {
 // none; after kFrameClear is just before the depth pass), the shadow
 // texture's side in texels and the light's zoom that the depth pass is given
 // (GenTexShadow's Size and Quality), whether the light takes its step this
-// frame (it is placed either way), and the depth pass's settings, which the
-// frame puts in force before each depth pass. The defaults are the demo's
+// frame (it is placed either way), the light's height above the floor, the
+// depth pass's settings, which the frame puts in force before each depth
+// pass, and the camera the textured and shadow passes are drawn from (null:
+// the demo's, ApplyCamera). A camera is called with the perspective view
+// over the window in force and an identity modelview; it may set the
+// viewport and the projection, and leaves its view on the modelview matrix,
+// with no model transform, in GL_MODELVIEW mode. The defaults are the demo's
 // own.
 struct FrameHooks {
   lumicore::LumiProcedure casters = nullptr;
@@ -113,7 +128,9 @@ struct FrameHooks {
   int shadow_size = kShadowSize;
   float shadow_zoom = kShadowZoom;
   bool light_moves = true;
+  float light_height = kLightHeight;
   DepthPass depth_pass{};
+  void (*camera)() = nullptr;
 };
 
 // The hooks of every frame that follows, until changed; null, as in the demo,

@@ -30,6 +30,10 @@ bool WritePng(const char* path, int w, int h, const std::vector<unsigned char>& 
 // textures' folder.
 std::string PicturePath(const std::string& out);
 
+// Why the first frame has no shadows: said when a picture of it is asked for.
+constexpr const char kFirstFrameUnlit[] =
+    "its light stands at the world's centre, where the light's camera has no direction (frame 2 and later have one)";
+
 // The frame the picture programs write when none is asked: by then the light
 // has turned 1.5 radians from its start, where it stood at the origin and
 // the depth pass saw nothing, and every shadow and view of the light shows.

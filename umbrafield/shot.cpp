@@ -1,5 +1,6 @@
 // umbrafield-shot: renders the demo's own frames without a display and
 // writes the picture as a PNG file.
+#include <cstdio>
 #include <string>
 
 #include "cli.h"
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
   // textures are found in.
   const std::string path = umbrafield::PicturePath(out);
   if (!umbrafield::StartHeadless()) return 1;
+  if (frames == 1) std::fprintf(stderr, "umbrafield-shot: frame 1 has no shadows: %s\n", umbrafield::kFirstFrameUnlit);
   lumicore::XRot = xrot;
   lumicore::YRot = yrot;
   lumicore::Depth = depth;

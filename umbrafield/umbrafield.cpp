@@ -27,7 +27,10 @@ void Teapot(int resolution) {
   glPopMatrix();
 }
 
-void Floor() { Quad(-10, 0, -10, 10, 0, -10, -10, 0, 10, 10, 0, 10); }
+void Floor() {
+  const float h = kFloorHalfSide;
+  Quad(-h, 0, -h, h, 0, -h, -h, 0, h, h, 0, h);
+}
 
 void PyramidPillarsWall() {
   Cubo2(0, 0, 0, -3, 0, -3, 3, 0.5f, 3, 0.5f);
@@ -109,10 +112,10 @@ void OpenGL_CreateList() {
 
 void Start(bool full_screen) { StartAt(full_screen, kWindowWidth, kWindowHeight); }
 
-void StartAt(bool full_screen, int width, int height) {
+void StartAt(bool full_screen, int width, int height, const char* title) {
   FullScreen = full_screen;
   OGLWindowSetting(Arrow, "", Generic, "");
-  CreateOGLWindow(kTitle, width, height, kWindowBits, FullScreen);
+  CreateOGLWindow(title, width, height, kWindowBits, FullScreen);
   OpenGL_Init(kFarPlane, 0, 0, 0, 0);
   SetGLRefractive();
   SetGLLight(GL_LIGHT0, 0, 0, 0, kLightW);

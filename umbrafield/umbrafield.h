@@ -10,6 +10,9 @@
 namespace umbrafield {
 
 // The scenes, and the groups of the world they are made of.
+// The floor is a square of kFloorHalfSide units each way from the world's
+// centre, on y = 0.
+constexpr float kFloorHalfSide = 10;
 void Floor();               // the floor quad
 void PyramidPillarsWall();  // the six slabs, the three pillars and the wall
 void Tower();               // the shaft, its top and the twelve crenellations
@@ -36,9 +39,10 @@ constexpr const char* kTextureFiles[kTextureCount] = {"Floor04.bmp", "rock.bmp",
 // the shadow texture.
 bool AskFullScreen();
 void Start(bool full_screen);
-// The same start-up with a drawing area of width by height pixels, for
-// measuring how the frame's cost grows with it.
-void StartAt(bool full_screen, int width, int height);
+// The same start-up with a drawing area of width by height pixels and
+// another title, for the lab and for measuring how the frame's cost grows
+// with the area.
+void StartAt(bool full_screen, int width, int height, const char* title = kTitle);
 void OpenGL_CreateList();
 void OpenGL_Texture();  // loads the textures; one line on stderr for each left empty
 

@@ -13,13 +13,17 @@ std::string BmpType;
 
 namespace {
 
-const char kNormal[] = "NORMALBITMAP";
-const char kHover[] = "HOVERBITMAP";
-const char kPress[] = "PRESSBITMAP";
-const char kMode[] = "HOVERMODEBYTE";
+const char* const kNormal = IMAGEBUTTON_NORMAL_PROP;
+const char* const kHover = IMAGEBUTTON_HOVER_PROP;
+const char* const kPress = IMAGEBUTTON_PRESSED_PROP;
+const char* const kMode = IMAGEBUTTON_STATE_PROP;
 const char kRegion[] = "HOVERBUTTONREGION";
 
-enum : HANDLE { kStateNormal = 1, kStateHover = 2, kStatePressed = 3 };
+enum : HANDLE {
+  kStateNormal = IMAGEBUTTON_NORMAL,
+  kStateHover = IMAGEBUTTON_HOVER,
+  kStatePressed = IMAGEBUTTON_PRESSED,
+};
 
 constexpr COLORREF kMagenta = 0x00FF00FF;
 constexpr BYTE kShapeTolerance = 1;

@@ -8,6 +8,8 @@
 
 namespace lumicore {
 
+int DepthBufferSide = 0;
+
 namespace {
 
 const GLfloat sPlane[4] = {1, 0, 0, 0};
@@ -15,10 +17,10 @@ const GLfloat tPlane[4] = {0, 1, 0, 0};
 const GLfloat rPlane[4] = {0, 0, 1, 0};
 const GLfloat qPlane[4] = {0, 0, 0, 1};
 
-// The depth is read back from the window: the texture cannot be larger than
-// the drawing area, so a larger Size gives the largest power of two that fits.
+// The depth is read back from the buffer drawn into: the texture cannot be
+// larger than it, so a larger Size gives the largest power of two that fits.
 int FittingSize(int Size) {
-  const int limit = std::min(Width, Height);
+  const int limit = DepthBufferSide > 0 ? DepthBufferSide : std::min(Width, Height);
   if (Size <= limit) return std::max(Size, 1);
   int fit = 1;
   while (fit * 2 <= limit) fit *= 2;

@@ -12,8 +12,7 @@
 namespace platform {
 namespace {
 
-// The type size in pixels, and the strip's colours as 0xAARRGGBB.
-constexpr int kFontPixels = 11;
+// The strip's colours as 0xAARRGGBB.
 constexpr uint32_t kFace = 0xFFE4E4E4, kRule = 0xFF8C8C8C, kShade = 0xFFA8A8A8, kLight = 0xFFFFFFFF;
 constexpr SDL_Color kInk = {0x1A, 0x1A, 0x1A, 0xFF};
 // Room between a part's edge and its text.
@@ -24,7 +23,7 @@ constexpr int kTextInset = 5;
 TTF_Font* Font() {
   static TTF_Font* font = [] {
     TTF_Font* f = nullptr;
-    if (TTF_WasInit() || TTF_Init() == 0) f = TTF_OpenFont(STATUS_FONT, kFontPixels);
+    if (TTF_WasInit() || TTF_Init() == 0) f = TTF_OpenFont(STATUS_FONT, PLATFORM_STATUS_FONT_PIXELS);
     if (!f) std::fprintf(stderr, "status bar: no text, the font %s cannot be opened: %s\n", STATUS_FONT, TTF_GetError());
     return f;
   }();

@@ -326,6 +326,14 @@ int SetWindowRgn(HWND hWnd, HRGN hRgn, BOOL bRedraw) {
   return 1;
 }
 
+LONG_PTR SetWindowLongPtrA(HWND hWnd, int nIndex, LONG_PTR dwNewLong) {
+  Window* w = Windows().Get(hWnd);
+  if (!w || nIndex != GWLP_WNDPROC) return 0;
+  const WNDPROC previous = w->proc;
+  w->proc = reinterpret_cast<WNDPROC>(dwNewLong);
+  return reinterpret_cast<LONG_PTR>(previous);
+}
+
 BOOL SetPropA(HWND hWnd, LPCSTR lpString, HANDLE hData) {
   Window* w = Windows().Get(hWnd);
   if (!w || !lpString) return FALSE;

@@ -1,7 +1,7 @@
 # The lab's pictures without a display: at the demo's values and with no view
 # it writes the very picture umbrafield-shot writes of the same frame; with
-# views and other settings it writes another, and says in one line where the
-# drawing area makes the shadow texture smaller than asked.
+# views and other settings it writes another, at any Size in the demo's
+# drawing area; the first frame is said not to show a view of the light.
 # Needs LAB, SHOT, COMPARE (ImageMagick) and WORK.
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
@@ -29,10 +29,11 @@ if(NOT pixels STREQUAL "0")
   message(FATAL_ERROR "the lab's picture at the demo's values differs from umbrafield-shot's in ${pixels} pixels")
 endif()
 
+# Size 1024 in the demo's drawing area: the depth pass has a buffer of its own.
 run("${LAB}" --frame 5 --shadow 1 --offset 0 --size 1024 --view depth --view frustum --view comparison
     --out views.png)
-if(NOT err MATCHES "^umbrafield-lab: the 800x600 drawing area holds a shadow texture of 512, not 1024 [^\n]*\n$")
-  message(FATAL_ERROR "no one line about the texture's size: '${err}'")
+if(NOT err STREQUAL "")
+  message(FATAL_ERROR "the lab said something of Size 1024 in its 800x600 drawing area: ${err}")
 endif()
 differing(lab.png views.png pixels)
 if(pixels LESS 10000)
@@ -41,5 +42,21 @@ endif()
 run("${LAB}" --frame 5 --size 1024 --area 1024x1024 --out big.png)
 if(NOT err STREQUAL "")
   message(FATAL_ERROR "a 1024 by 1024 drawing area holds Size 1024, but the lab said: ${err}")
+endif()
+
+# The first frame cannot show a view of the light, and says so in one line;
+# with no --frame the picture is one where the shadows fall.
+run("${LAB}" --frame 1 --view depth --view light-eye --out first.png)
+if(NOT err MATCHES "^umbrafield-lab: frame 1 cannot show depth, light-eye: [^\n]*\n$")
+  message(FATAL_ERROR "no one line about what frame 1 cannot show: '${err}'")
+endif()
+run("${LAB}" --view depth --out default.png)
+run("${LAB}" --frame 60 --view depth --out sixty.png)
+if(NOT err STREQUAL "")
+  message(FATAL_ERROR "the lab said something at frame 60: ${err}")
+endif()
+differing(default.png sixty.png pixels)
+if(NOT pixels STREQUAL "0")
+  message(FATAL_ERROR "with no --frame the lab did not write frame 60: ${pixels} pixels differ")
 endif()
 message(STATUS "the lab's pictures are right")

@@ -2,6 +2,8 @@
 // share.
 #include "lab_fixture.h"
 
+#include <algorithm>
+
 #include "headless.h"
 #include "lab.h"
 
@@ -39,6 +41,20 @@ std::vector<unsigned char> ReadArea() {
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadBuffer(GL_BACK);
   glReadPixels(viewport[0], viewport[1], viewport[2], viewport[3], GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+  return rgb;
+}
+
+void BlackOutCaption(std::vector<unsigned char>* rgb) {
+  if (lab::ViewCaption().empty()) return;
+  const lab::Area box = lab::ViewCaptionBox(), area = lab::DrawingArea();
+  for (int y = std::max(0, box.y - 1); y < std::min(area.height, box.y + box.height + 1); ++y)
+    for (int x = std::max(0, box.x - 1); x < std::min(area.width, box.x + box.width + 1); ++x)
+      for (int c = 0; c < 3; ++c) (*rgb)[(size_t(y) * area.width + x) * 3 + c] = 0;
+}
+
+std::vector<unsigned char> ReadAreaWithoutCaption() {
+  std::vector<unsigned char> rgb = ReadArea();
+  BlackOutCaption(&rgb);
   return rgb;
 }
 

@@ -27,6 +27,12 @@ class LabTest : public demotest::DemoTest {
 // of the back buffer, above the status bar's strip.
 std::vector<unsigned char> ReadArea();
 
+// The same with the pixels under the views' names (with a pixel around)
+// made black, for the tests of what the views draw on the world; and that
+// blacking out alone, on a picture of the drawing area.
+std::vector<unsigned char> ReadAreaWithoutCaption();
+void BlackOutCaption(std::vector<unsigned char>* rgb);
+
 // A named list of GL state values, for comparing the state two ways of
 // drawing leave behind.
 struct GlState {

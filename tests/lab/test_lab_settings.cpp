@@ -62,7 +62,9 @@ TEST_F(LabSettings, PolygonOffsetPushesTheDepthPass) {
 }
 
 TEST_F(LabSettings, SizeZoomAndFilterReachTheShadowTexture) {
-  const int fits = std::min(Width, Height);
+  // The depth pass draws into the lab's own buffer: every Size is had in
+  // the 600-pixel-high drawing area, 1024 too.
+  ASSERT_EQ(lab::LargestSize(), 1024);
   for (int size : lab::kSizes) {
     SCOPED_TRACE(size);
     lab::Current().size = size;
@@ -71,8 +73,7 @@ TEST_F(LabSettings, SizeZoomAndFilterReachTheShadowTexture) {
     GLint w = 0, h = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
-    // The drawing area is 600 high: 1024 becomes the largest power of two that fits.
-    EXPECT_EQ(w, size <= fits ? size : 512);
+    EXPECT_EQ(w, size);
     EXPECT_EQ(h, w);
   }
   const double cot = 1 / std::tan(22.5 * M_PI / 180);
@@ -184,8 +185,9 @@ struct Snapshot {
   float anim;
   bool operator==(const Snapshot& o) const {
     return s.offset == o.s.offset && s.size == o.s.size && s.zoom == o.s.zoom && s.nearest == o.s.nearest &&
-           s.paused == o.s.paused && s.step == o.s.step && s.depth_view == o.s.depth_view &&
-           s.frustum_view == o.s.frustum_view && s.pass == o.s.pass && strength == o.strength && anim == o.anim;
+           s.paused == o.s.paused && s.step == o.s.step && s.light_height == o.s.light_height &&
+           s.depth_view == o.s.depth_view && s.frustum_view == o.s.frustum_view && s.pass == o.s.pass &&
+           s.camera == o.s.camera && s.texel_grid == o.s.texel_grid && strength == o.strength && anim == o.anim;
   }
 };
 Snapshot Take() { return {lab::Current(), SelectTypeShadow, Anim}; }
@@ -214,9 +216,10 @@ TEST_F(LabSettings, EveryButtonDoesWhatItsKeyDoes) {
 
     StartAwayFromTheDemo(c);
     const Snapshot before = Take();
-    GLWndProc(HWindow, WM_KEYDOWN, c.key, 0);
+    // Through the window's own procedure, the lab's in front of the library's.
+    SendMessageA(HWindow, WM_KEYDOWN, c.key, 0);
     Passes(kPassesAfter);
-    GLWndProc(HWindow, WM_KEYUP, c.key, 0);
+    SendMessageA(HWindow, WM_KEYUP, c.key, 0);
     const Snapshot by_key = Take();
     Passes(1);  // the release is seen
     DrainMessages();

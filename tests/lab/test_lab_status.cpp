@@ -12,6 +12,8 @@
 
 #include "internal.h"
 #include "lab_fixture.h"
+#include "lab.h"
+#include "panel.h"
 #include "status.h"
 #include "umbrafield.h"
 
@@ -52,39 +54,64 @@ TEST_F(LabStatus, TheBarKeepsAStripBelowTheDrawingArea) {
   EXPECT_EQ(viewport[3], kWindowHeight);
 }
 
-TEST_F(LabStatus, PartsSayEverySettingAndView) {
+// The parts' texts joined, as --print-status prints them.
+std::string Shown() {
+  std::string line;
+  for (const std::string& t : lab::StatusTexts()) line += "|" + t;
+  return line + "|";
+}
+
+TEST_F(LabStatus, PartsSayEverySetting) {
   Passes(1);
   const platform::Window* bar = platform::Windows().Get(HStatus);
   ASSERT_NE(bar, nullptr);
   std::vector<std::string> texts = lab::StatusTexts();
   ASSERT_EQ(bar->status_parts.size(), texts.size()) << "one part a text";
   for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(PartText(int(i)), texts[i]) << "part " << i;
+  ASSERT_GE(texts.size(), 7u);
   EXPECT_EQ(PartText(1), "shadows soft");
   EXPECT_EQ(PartText(2), "offset 4");
   EXPECT_EQ(PartText(3), "Size 512");
   EXPECT_EQ(PartText(4), "zoom 2.56");
   EXPECT_EQ(PartText(5), "filter linear");
   EXPECT_EQ(PartText(6), "light running");
-  EXPECT_EQ(PartText(7), "views: none");
 
+  // Each control's setting in its own words; at 800 pixels every setting
+  // has room for its full text.
   struct Case {
     lab::Control control;
-    int part;
     const char* text;
   };
   const Case cases[] = {
-      {lab::Control::kDark, 1, "shadows dark"},       {lab::Control::kOffset, 2, "offset 8"},
-      {lab::Control::kSize, 3, "Size 1024 (512)"},    {lab::Control::kZoom, 4, "zoom 4"},
-      {lab::Control::kFilter, 5, "filter nearest"},   {lab::Control::kPause, 6, "light paused"},
-      {lab::Control::kDepthView, 7, "views: depth"},  {lab::Control::kFrustumView, 7, "views: depth frustum"},
-      {lab::Control::kTexturedView, 7, "views: depth frustum textured"},
-      {lab::Control::kComparisonView, 7, "views: depth frustum comparison"},
+      {lab::Control::kDark, "|shadows dark|"}, {lab::Control::kOffset, "|offset 8|"},
+      {lab::Control::kSize, "|Size 1024|"},    {lab::Control::kZoom, "|zoom 4|"},
+      {lab::Control::kFilter, "|filter nearest|"}, {lab::Control::kPause, "|light paused at "},
   };
   for (const Case& c : cases) {
     lab::Apply(c.control);
     Passes(1);
-    EXPECT_EQ(PartText(c.part), c.text);
+    EXPECT_NE(Shown().find(c.text), std::string::npos) << Shown();
   }
+  // The paused light's place, where the depth pass and the lighting see it.
+  char where[64];
+  std::snprintf(where, sizeof where, "|light paused at %.1f, %.1f, %.1f|", double(LightPosition[0]),
+                double(LightPosition[1]), double(LightPosition[2]));
+  EXPECT_NE(Shown().find(where), std::string::npos) << Shown();
+}
+
+TEST_F(LabStatus, TheViewsThatAreOnAreNamedWhereThereIsRoom) {
+  Passes(1);
+  EXPECT_EQ(lab::StatusTexts().back(), "views: none");
+  for (lab::Control c : {lab::Control::kDepthView, lab::Control::kTexelGrid}) lab::Apply(c);
+  Passes(1);
+  EXPECT_EQ(lab::StatusTexts().back(), "views: depth texels");
+  EXPECT_EQ(lab::ViewCaption(), "view: depth, texels") << "the picture names them too";
+  // With the light's place in words the views give way: the picture names them.
+  lab::Apply(lab::Control::kPause);
+  lab::Apply(lab::Control::kTexturedView);
+  Passes(1);
+  EXPECT_EQ(Shown().find("views:"), std::string::npos) << Shown();
+  EXPECT_EQ(lab::ViewCaption(), "view: depth, textured, texels");
 }
 
 TEST_F(LabStatus, TheFrameRateIsMeasuredOverASecond) {
@@ -191,15 +218,17 @@ TEST_F(LabStatus, ThePictureAboveTheBarIsTheDemosUncovered) {
       ASSERT_EQ(c[2], p & 0xFF) << x << "," << y;
     }
   long changed_right = 0, changed_left = 0;
+  const int panel = lab::PanelRight();
+  ASSERT_GT(panel, 0);
   for (int y = strip; y < strip + Height; ++y)
     for (int x = 0; x < Width; ++x) {
       const size_t i = size_t(y) * row + x * 3;
       const bool changed = g_picture[i] != g_composed[i] || g_picture[i + 1] != g_composed[i + 1] ||
                            g_picture[i + 2] != g_composed[i + 2];
-      (x < 40 ? changed_left : changed_right) += changed;
+      (x < panel ? changed_left : changed_right) += changed;
     }
   EXPECT_EQ(changed_right, 0) << "nothing covers the picture right of the panel";
-  EXPECT_GT(changed_left, 14 * 400) << "the panel's fourteen buttons";
+  EXPECT_GT(changed_left, lab::kControlCount * 400) << "the panel's buttons";
 }
 
 }  // namespace

@@ -85,15 +85,25 @@ TEST_F(LabViews, DepthInsetShowsTheShadowTextureGreyerAwayFromTheLight) {
   for (int y = 2; y < at.side - 2; y += 2)
     for (int x = 2; x < at.side - 2; x += 2) {
       const unsigned char* p = &rgb[(size_t(y) * at.side + x) * 3];
-      ASSERT_TRUE(p[0] == p[1] && p[1] == p[2]) << "grey at " << x << "," << y;
       const double s = (x + 0.5) / at.side, t = (y + 0.5) / at.side;
       const double d = Bilinear(depth, side, s, t);
-      const double expected = 255 * std::clamp((d - nearest) / (farthest - nearest), 0.0, 1.0);
-      EXPECT_NEAR(p[0], expected, 4) << "at " << x << "," << y << " depth " << d;
       if (d >= 1) {
+        // Where no caster stands: the tint the scale names.
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(p[c], 255 * lab::kNothingTint[c], 2) << "tinted at " << x << "," << y;
         ++background;
         continue;
       }
+      // Pixels whose texels touch the cleared depth are tinted by the
+      // filter's share.
+      bool beside = false;
+      for (int j = -2; j <= 2; ++j)
+        for (int i = -2; i <= 2; ++i)
+          beside = beside || depth[size_t(std::clamp(int(t * side) + j, 0, side - 1)) * side +
+                                   std::clamp(int(s * side) + i, 0, side - 1)] >= 1;
+      if (beside) continue;
+      ASSERT_TRUE(p[0] == p[1] && p[1] == p[2]) << "grey at " << x << "," << y;
+      const double expected = 255 * std::clamp((d - nearest) / (farthest - nearest), 0.0, 1.0);
+      EXPECT_NEAR(p[0], expected, 4) << "at " << x << "," << y << " depth " << d << " got " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
       // Well inside the square: where the light sees it, how far from the light.
       const int cx = int(s * side), cy = int(t * side);
       bool inside = true;
@@ -214,7 +224,7 @@ TEST_F(LabViews, FrustumLinesMeetAtTheLightAndPassThroughTheNearCorners) {
 
 // ------------------------------------------------------ one pass alone
 std::vector<unsigned char> g_area;
-void KeepArea() { g_area = labtest::ReadArea(); }
+void KeepArea() { g_area = labtest::ReadAreaWithoutCaption(); }
 
 TEST_F(LabViews, ComparisonAloneIsWhiteWhereLitAndBlackWhereHidden) {
   RewindTo(60);
@@ -248,6 +258,7 @@ TEST_F(LabViews, TexturedAloneIsTheTexturedPass) {
   RewindTo(60);
   lab::Current().pass = lab::PassAlone::kTextured;
   Passes(1, KeepArea);
+  labtest::BlackOutCaption(&g_before_shadow);
   ASSERT_EQ(g_area.size(), g_before_shadow.size());
   EXPECT_TRUE(g_area == g_before_shadow) << "the textured view is the textured pass, pixel for pixel";
 }

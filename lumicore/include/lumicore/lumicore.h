@@ -169,6 +169,14 @@ HWND CreateStatusBar(HWND Parent);
 // nothing for its state.
 constexpr int ALLOC_UNIT = 100;  // rectangles the region builder adds at a time
 extern std::string BmpType;
+// A button's window properties (GetPropA): its state, and the memory device
+// contexts holding its three images, which it paints from by state.
+constexpr const char IMAGEBUTTON_STATE_PROP[] = "HOVERMODEBYTE";
+constexpr const char IMAGEBUTTON_NORMAL_PROP[] = "NORMALBITMAP";
+constexpr const char IMAGEBUTTON_HOVER_PROP[] = "HOVERBITMAP";
+constexpr const char IMAGEBUTTON_PRESSED_PROP[] = "PRESSBITMAP";
+// The states it holds there.
+enum : HANDLE { IMAGEBUTTON_NORMAL = 1, IMAGEBUTTON_HOVER = 2, IMAGEBUTTON_PRESSED = 3 };
 
 LRESULT HoverButtonHandler(HWND Wnd, UINT iMsg, WPARAM wParam, LPARAM lParam);
 
@@ -235,6 +243,12 @@ enum { SHADOW_TEXTURE_SOFTH = 0, SHADOW_TEXTURE_MEDIUM = 1, SHADOW_TEXTURE_DARK 
 // are 0): depths pushed back by 4 times their slope.
 constexpr GLfloat SHADOW_OFFSET_FACTOR = 4.0f;
 
+// The side in pixels of the square buffer the depth pass draws into and
+// copies from: 0 (the default) for the window's drawing area; a program that
+// binds a framebuffer of its own for the pass sets its side here, and
+// GenTexShadow then takes Sizes up to it whatever the window's size.
+extern int DepthBufferSide;
+
 // Makes Texture a shadow texture and leaves it bound: linear filtering,
 // clamped, compared with the depth (R to texture, intensity), eye-linear
 // generation of all four coordinates, separate specular colour, a polygon
@@ -247,9 +261,9 @@ void SetTexShadow(GLuint& Texture);
 // left Size by Size pixels, and copies their depth into the bound texture.
 // The light sees a 45-degree field narrowed by Quality (below 1 counts as 1)
 // from 35 to MaxDepth world units; its matrices are stored in ModelView and
-// Projection. Size is at most the drawing area's smaller side; a larger one
-// gives the largest power of two that fits, since the depth is read from the
-// window. A light on the y axis has no direction to look at the origin from:
+// Projection. Size is at most the drawing area's smaller side (or
+// DepthBufferSide when it is set); a larger one gives the largest power of
+// two that fits, since the depth is read from that buffer. A light on the y axis has no direction to look at the origin from:
 // the whole world then counts as lit. Leaves the viewport at Size by Size,
 // the light's matrices loaded, the matrix mode at GL_MODELVIEW, and the
 // state it changed back (smooth shading, lighting, normalising, colour

@@ -21,6 +21,7 @@ typedef uint32_t UINT;
 typedef intptr_t WPARAM;
 typedef intptr_t LPARAM;
 typedef intptr_t LRESULT;
+typedef intptr_t LONG_PTR;
 typedef uint32_t ATOM;
 typedef uint32_t COLORREF;
 typedef const char* LPCSTR;
@@ -401,6 +402,12 @@ int SetWindowRgn(HWND hWnd, HRGN hRgn, BOOL bRedraw);
 BOOL SetPropA(HWND hWnd, LPCSTR lpString, HANDLE hData);
 HANDLE GetPropA(HWND hWnd, LPCSTR lpString);
 HANDLE RemovePropA(HWND hWnd, LPCSTR lpString);
+// Subclassing: GWLP_WNDPROC alone, which replaces the window's procedure and
+// returns the one it had (0 for another index or a handle that is no
+// window); the new procedure passes what it leaves on with CallWindowProcA.
+#define GWLP_WNDPROC (-4)
+LONG_PTR SetWindowLongPtrA(HWND hWnd, int nIndex, LONG_PTR dwNewLong);
+LRESULT CallWindowProcA(WNDPROC lpPrevWndFunc, HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 
 // Messages
 BOOL PeekMessageA(MSG* lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg);
@@ -483,6 +490,11 @@ HGLOBAL GlobalFree(HGLOBAL hMem);
 // The status window's height in pixels, so that a program can leave it a
 // strip of its own.
 #define PLATFORM_STATUS_BAR_HEIGHT 22
+// The size in pixels of the status window's type (DejaVu Sans), and the room
+// a part keeps around its text, so that a program can fit its parts to
+// their texts.
+#define PLATFORM_STATUS_FONT_PIXELS 11
+#define PLATFORM_STATUS_PART_PADDING 12
 
 // Swap interval of windows made from now on and of the current one: 1 waits
 // for the display's vertical sync (the default), 0 swaps at once.

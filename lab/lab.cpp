@@ -56,6 +56,10 @@ void OnStep(FrameStep step) {
 
 void DrawViews() {
   const Settings& s = Current();
+  // The picture's viewport (the light's eye has a square of its own), put
+  // back for whatever reads the picture after the views.
+  GLint picture[4];
+  glGetIntegerv(GL_VIEWPORT, picture);
   // First, while the depth buffer holds the picture's depths alone.
   UpdateProbe(g_hooks.depth_pass);
   if (s.texel_grid) DrawTexelGrid();
@@ -68,6 +72,7 @@ void DrawViews() {
   if (!caption.empty()) DrawLabel(caption, DrawingArea().width / 2, kCaptionMargin, Anchor::kLowerCentre);
   ShowWhatIsOn();
   UpdateStatus();
+  glViewport(picture[0], picture[1], picture[2], picture[3]);
   if (g_after_views) g_after_views();
 }
 

@@ -11,7 +11,10 @@
 #include <map>
 #include <vector>
 
+#include "cameras.h"
 #include "depth_inset.h"
+#include "lab.h"
+#include "texel_grid.h"
 #include "frustum.h"
 #include "lab_fixture.h"
 #include "umbrafield.h"
@@ -322,6 +325,180 @@ TEST_F(LabViews, NoPolygonOffsetSpecklesALitFaceWithAcne) {
   }
 }
 
+// ------------------------------------------------- the light's two cameras
+// The picture's colours and depths, as the frame left them.
+struct Picture {
+  int x, y, w, h;  // the viewport
+  std::vector<unsigned char> rgb;
+  std::vector<GLfloat> depth;
+  GLfloat projection[16], model_view[16];
+};
+Picture g_picture;
+void KeepPicture() {
+  GLint vp[4];
+  glGetIntegerv(GL_VIEWPORT, vp);
+  Picture& p = g_picture;
+  p = {vp[0], vp[1], vp[2], vp[3], std::vector<unsigned char>(size_t(vp[2]) * vp[3] * 3),
+       std::vector<GLfloat>(size_t(vp[2]) * vp[3]), {}, {}};
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(vp[0], vp[1], vp[2], vp[3], GL_RGB, GL_UNSIGNED_BYTE, p.rgb.data());
+  glReadPixels(vp[0], vp[1], vp[2], vp[3], GL_DEPTH_COMPONENT, GL_FLOAT, p.depth.data());
+  glGetFloatv(GL_PROJECTION_MATRIX, p.projection);
+  glGetFloatv(GL_MODELVIEW_MATRIX, p.model_view);
+}
+
+TEST_F(LabViews, TheLightsEyeSeesWhatTheDepthTextureHolds) {
+  double hidden[2];
+  for (int i = 0; i < 2; ++i) {
+    RewindTo(60);
+    lab::Current().camera = lab::Camera::kLightEye;
+    lab::Current().pass = lab::PassAlone::kComparison;
+    lab::Current().offset = i == 0 ? 0 : SHADOW_OFFSET_FACTOR;
+    Passes(1, KeepPicture);
+    if (i == 1) {
+      demotest::ExpectMatrixNear(g_picture.projection, LightProjection, 0, "projection");
+      demotest::ExpectMatrixNear(g_picture.model_view, LightModelView, 0, "view");
+      const lab::Area area = lab::DrawingArea();
+      const int side = std::min(area.width, area.height);
+      EXPECT_EQ(g_picture.w, side);
+      EXPECT_EQ(g_picture.h, side);
+      EXPECT_EQ(g_picture.x, area.x + (area.width - side) / 2) << "the light's square, in the middle";
+      EXPECT_EQ(g_picture.y, area.y + (area.height - side) / 2);
+    }
+    // Every surface the light's camera shows, the light sees: only acne
+    // darkens it.
+    long world = 0, dark = 0;
+    for (size_t k = 0; k < g_picture.depth.size(); ++k) {
+      if (g_picture.depth[k] >= 1) continue;
+      ++world;
+      dark += g_picture.rgb[k * 3] < 128;
+    }
+    ASSERT_GT(world, 20000) << "the world fills much of the light's view";
+    hidden[i] = double(dark) / world;
+  }
+  EXPECT_GT(hidden[0], 0.05) << "offset 0: acne on what the light sees";
+  EXPECT_LT(hidden[1], 0.02) << "offset 4: what the light sees is lit";
+}
+
+TEST_F(LabViews, TheObserverFramesTheWholeFrustumAndTintsTheFloorInItsField) {
+  RewindTo(60);
+  lab::Current().paused = true;
+  Passes(1, KeepArea);
+  const std::vector<unsigned char> demo = g_area;
+  lab::Current().camera = lab::Camera::kObserver;
+  Passes(1, KeepPicture);
+  lab::Frustum f;
+  ASSERT_TRUE(lab::LightFrustum(LightModelView, LightProjection, &f));
+  GLdouble mv[16], pr[16];
+  for (int i = 0; i < 16; ++i) mv[i] = g_picture.model_view[i], pr[i] = g_picture.projection[i];
+  const GLint vp[4] = {g_picture.x, g_picture.y, g_picture.w, g_picture.h};
+  std::vector<std::array<double, 3>> corners = {{f.apex[0], f.apex[1], f.apex[2]}};
+  for (const auto& c : f.far_corners) corners.push_back({c[0], c[1], c[2]});
+  for (const auto& c : f.near_corners) corners.push_back({c[0], c[1], c[2]});
+  for (const auto& c : corners) {
+    double x, y, z;
+    ASSERT_TRUE(gluProject(c[0], c[1], c[2], mv, pr, vp, &x, &y, &z));
+    EXPECT_GT(x, vp[0]);
+    EXPECT_LT(x, vp[0] + vp[2]);
+    EXPECT_GT(y, vp[1]);
+    EXPECT_LT(y, vp[1] + vp[3]);
+    EXPECT_GT(z, 0) << "in front of the observer";
+    EXPECT_LT(z, 1);
+  }
+  // The tint: orange where the demo's camera showed no such colour.
+  long tinted = 0;
+  for (size_t k = 0; k < g_picture.rgb.size(); k += 3) {
+    const unsigned char* p = &g_picture.rgb[k];
+    tinted += p[0] > p[2] + 60 && p[0] > p[1] + 20;
+  }
+  EXPECT_GT(tinted, 300) << "the floor in the light's field is tinted";
+}
+
+double Area(const std::vector<std::array<double, 3>>& polygon) {
+  double twice = 0;
+  for (size_t i = 0; i < polygon.size(); ++i) {
+    const auto& a = polygon[i];
+    const auto& b = polygon[(i + 1) % polygon.size()];
+    twice += a[0] * b[2] - b[0] * a[2];
+  }
+  return std::fabs(twice) / 2;
+}
+
+TEST_F(LabViews, TheFloorInTheLightsFieldIsWhatItsCameraSees) {
+  const double floor = 4.0 * kFloorHalfSide * kFloorHalfSide;
+  for (float zoom : {1.0f, kShadowZoom}) {
+    SCOPED_TRACE(zoom);
+    RewindTo(60);
+    lab::Current().zoom = zoom;
+    Passes(1);
+    const auto polygon = lab::FloorInField(LightModelView, LightProjection);
+    ASSERT_GE(polygon.size(), 3u);
+    for (const auto& c : polygon) {
+      EXPECT_NEAR(c[1], 0, 1e-9) << "on the floor";
+      GLdouble mv[16], pr[16];
+      for (int i = 0; i < 16; ++i) mv[i] = LightModelView[i], pr[i] = LightProjection[i];
+      const GLint unit[4] = {0, 0, 1, 1};
+      double s, t, r;
+      ASSERT_TRUE(gluProject(c[0], c[1], c[2], mv, pr, unit, &s, &t, &r));
+      for (double v : {s, t, r}) {
+        EXPECT_GT(v, -1e-6) << "inside the light's field";
+        EXPECT_LT(v, 1 + 1e-6) << "inside the light's field";
+      }
+    }
+    if (zoom == 1.0f) EXPECT_NEAR(Area(polygon), floor, 1e-6) << "the 45-degree field holds the whole floor";
+    else EXPECT_LT(Area(polygon), floor - 10) << "the demo's zoom leaves the floor's corners out";
+  }
+}
+
+// ---------------------------------------------------------- the texel grid
+TEST_F(LabViews, TheTexelGridLaysOneCheckerSquareOnEachShadowTexel) {
+  int transitions[2] = {};
+  // Texels still larger than the picture's pixels on the floor.
+  const int sizes[2] = {128, 256};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(sizes[i]);
+    RewindTo(60);
+    lab::Current() = lab::Settings();
+    lab::Current().paused = true;
+    lab::Current().size = sizes[i];
+    Passes(1, KeepArea);
+    const std::vector<unsigned char> plain = g_area;
+    lab::Current().texel_grid = true;
+    Passes(1, KeepPicture);
+    const Picture grid = g_picture;
+    GLdouble mv[16], pr[16], lmv[16], lpr[16];
+    for (int k = 0; k < 16; ++k)
+      mv[k] = grid.model_view[k], pr[k] = grid.projection[k], lmv[k] = LightModelView[k], lpr[k] = LightProjection[k];
+    const GLint vp[4] = {grid.x, grid.y, grid.w, grid.h};
+    const GLint texture[4] = {0, 0, sizes[i], sizes[i]};
+    int checked = 0, agree = 0, previous = -1;
+    // Across the floor's middle row: which square each pixel shows against
+    // which texel its point falls in.
+    const int y = grid.h / 3;
+    for (int x = 0; x < grid.w; ++x) {
+      const size_t k = size_t(y) * grid.w + x;
+      const float d = grid.depth[k];
+      if (d >= 1) continue;
+      double wx, wy, wz, s, t, r;
+      ASSERT_TRUE(gluUnProject(vp[0] + x + 0.5, vp[1] + y + 0.5, d, mv, pr, vp, &wx, &wy, &wz));
+      if (std::fabs(wy) > 0.01) continue;  // the floor alone
+      ASSERT_TRUE(gluProject(wx, wy, wz, lmv, lpr, texture, &s, &t, &r));
+      if (s < 0 || t < 0 || s >= sizes[i] || t >= sizes[i]) continue;
+      const int colour = lab::CheckerOf(int(s), int(t));
+      if (colour != previous && previous >= 0) ++transitions[i];
+      previous = colour;
+      // Away from the texels' edges: which colour the picture shows there.
+      if (std::min({s - std::floor(s), std::ceil(s) - s, t - std::floor(t), std::ceil(t) - t}) < 0.2) continue;
+      const int dr = int(grid.rgb[k * 3]) - plain[k * 3], db = int(grid.rgb[k * 3 + 2]) - plain[k * 3 + 2];
+      ++checked;
+      agree += (db > dr) == (colour == 1);
+    }
+    ASSERT_GT(checked, 50);
+    EXPECT_GT(agree, checked * 97 / 100) << "each pixel shows its own texel's square";
+  }
+  EXPECT_GT(transitions[1], 1.6 * transitions[0]) << "twice the texels, twice the squares across the floor";
+}
+
 // ----------------------------------------------------- the state contract
 TEST_F(LabViews, NoViewChangesTheFramesState) {
   RewindTo(60);
@@ -337,11 +514,14 @@ TEST_F(LabViews, NoViewChangesTheFramesState) {
       {"frustum", [](lab::Settings& s) { s.frustum_view = true; }},
       {"textured", [](lab::Settings& s) { s.pass = lab::PassAlone::kTextured; }},
       {"comparison", [](lab::Settings& s) { s.pass = lab::PassAlone::kComparison; }},
+      {"texels", [](lab::Settings& s) { s.texel_grid = true; }},
       {"all", [](lab::Settings& s) {
-         s.depth_view = s.frustum_view = true;
+         s.depth_view = s.frustum_view = s.texel_grid = true;
          s.pass = lab::PassAlone::kComparison;
        }},
   };
+  // The light's eye and the observer are other cameras: they change the
+  // view by design, and the next frame's set-up puts the demo's back.
   for (const Case& c : cases) {
     RewindTo(60);
     lab::Current() = lab::Settings();

@@ -145,7 +145,7 @@ pkgconfig)
   ;;
 
 package)
-  need cpack dpkg-deb dpkg-shlibdeps objdump
+  need cpack dpkg-deb dpkg-shlibdeps dpkg-architecture objdump
   rm -rf "$debs"
   # Outside git (GIT_DIR names no repository) and without SOURCE_DATE_EPOCH,
   # the packages are stamped with the release's time, which the changelog says.
@@ -200,7 +200,7 @@ package)
   rm -rf "$work/unpacked" && mkdir -p "$work/unpacked"
   dpkg-deb -x "$demo" "$work/unpacked/demo" && dpkg-deb -x "$lab" "$work/unpacked/lab"
   for soname in $(comm -23 <(needed "$work"/unpacked/lab/usr/bin/*) <(needed "$work"/unpacked/demo/usr/bin/*)); do
-    library=$(dpkg -S "/$soname" | head -n 1 | cut -d: -f1)
+    library=$(dpkg -S "*/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/$soname" | head -n 1 | cut -d: -f1)
     echo "the lab alone links $soname, from $library"
     [[ $lab_depends == *"$library"* ]] || fail "umbrafield-lab does not depend on $library, whose $soname it links"
     [[ $demo_depends != *"$library"* ]] || fail "umbrafield depends on $library, which only the lab links"

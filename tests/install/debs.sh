@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Reading Debian packages, for install_checks.sh (sourced): their time
 # stamps, their changelog's time, and what differs between two of them.
 # Every date is read in UTC, whatever the time zone of the one reading.

@@ -14,6 +14,7 @@
 set -euo pipefail
 check=$1 build=$2 work=$3 version=$4 cxx=${5:-c++} flags=${6:-}
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=tests/install/debs.sh
 source "$here/debs.sh"
 prefix=$work/prefix
 debs=$work/debs
@@ -80,9 +81,9 @@ shot)
 
 desktop)
   need desktop-file-validate file
-  entries=$(cd "$prefix/share/applications" && ls)
-  [ "$(echo $entries)" = "umbrafield-lab.desktop umbrafield.desktop" ] ||
-    fail "share/applications holds '$(echo $entries)', not the demo's and the lab's entries"
+  entries=$(cd "$prefix/share/applications" && echo *)
+  [ "$entries" = "umbrafield-lab.desktop umbrafield.desktop" ] ||
+    fail "share/applications holds '$entries', not the demo's and the lab's entries"
   for name in $entries; do
     entry=$prefix/share/applications/$name
     desktop-file-validate "$entry" || fail "desktop-file-validate refuses $name"
@@ -155,7 +156,8 @@ package)
   demo=$debs/umbrafield_${version}_$arch.deb lab=$debs/umbrafield-lab_${version}_$arch.deb
   dev=$debs/liblumicore-dev_${version}_$arch.deb
   for deb in "$demo" "$lab" "$dev"; do expect_file "$deb"; done
-  [ "$(ls "$debs"/*.deb | wc -l)" = 3 ] || fail "cpack made $(cd "$debs" && echo *.deb)"
+  made=$(cd "$debs" && echo *.deb)
+  [ "$(wc -w <<<"$made")" = 3 ] || fail "cpack made $made"
 
   # holds DEB PATTERN...: DEB holds a file under /usr matching each pattern.
   holds() {
@@ -221,7 +223,8 @@ package)
 
 lintian)
   need lintian
-  [ "$(ls "$debs"/*.deb | wc -l)" = 3 ] || fail "the packages to check are not there"
+  made=$(cd "$debs" && echo *.deb)
+  [ "$(wc -w <<<"$made")" = 3 ] || fail "the packages to check are not there: $made"
   # Pedantic tags are shown, information fails as warnings and errors do.
   lintian -I --pedantic --fail-on error,warning,info "$debs"/*.deb ||
     fail "lintian reports errors, warnings or information"
@@ -240,6 +243,7 @@ reproducible)
       umask "$2"
       export TZ=$3
       unset SOURCE_DATE_EPOCH GIT_DIR
+      # shellcheck disable=SC2016
       faketime -f "$4" bash -c '
         cmake -S "$1" -B "$2" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DUMBRAFIELD_TESTS=OFF -DUMBRAFIELD_BENCH=OFF &&
         cmake --build "$2" -j2 && cd "$2" && cpack -G DEB -B "$2/debs"' - "$sources" "$dir"

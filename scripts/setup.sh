@@ -20,12 +20,13 @@ run_packages=(
 # watched with xwininfo and ImageMagick, and openbox, a light window manager
 # to run the demo under; ImageMagick and Python's PIL also write the BMP files
 # the texture tests load; clang for the fuzz targets; the checks of the
-# installed desktop entry, its icons and the Debian packages.
+# installed desktop entries, their icons and AppStream metainfo, and the
+# Debian packages, built twice under another clock (faketime) to compare.
 test_packages=(
   libgtest-dev libbenchmark-dev nlohmann-json3-dev
   xvfb xfonts-base xdotool x11-utils imagemagick python3-pil openbox
   clang libclang-rt-14-dev
-  desktop-file-utils file lintian
+  desktop-file-utils file lintian appstream faketime
 )
 
 packages=("${run_packages[@]}")

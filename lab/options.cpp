@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "cli.h"
+#include "help.h"
 
 namespace lab {
 

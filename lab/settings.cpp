@@ -12,17 +12,6 @@ namespace {
 
 int g_largest = kSizes[sizeof kSizes / sizeof kSizes[0] - 1];
 
-template <class T, int N>
-std::string ListOf(const T (&values)[N], T demo) {
-  std::string list;
-  for (const T& v : values) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%s%g%s", list.empty() ? "" : ", ", double(v), v == demo ? " (the demo's)" : "");
-    list += text;
-  }
-  return list;
-}
-
 void Toggle(Camera camera) {
   Settings& s = Current();
   s.camera = s.camera == camera ? Camera::kDemo : camera;
@@ -131,20 +120,6 @@ bool IsOn(Control control, const Settings& s) {
     case Control::kReset: break;
   }
   return false;
-}
-
-std::string ValuesOf(Control control) {
-  switch (control) {
-    case Control::kOffset: return ListOf(kOffsets, lumicore::SHADOW_OFFSET_FACTOR);
-    case Control::kSize: return ListOf(kSizes, umbrafield::kShadowSize);
-    case Control::kZoom: return ListOf(kZooms, umbrafield::kShadowZoom);
-    default: return "";
-  }
-}
-
-std::string HelpOf(Control control) {
-  const std::string values = ValuesOf(control);
-  return kControls[int(control)].help + (values.empty() ? "" : ": " + values);
 }
 
 }  // namespace lab

@@ -66,14 +66,6 @@ void ShowView(Control view, Settings* s);
 bool IsOn(Control control, const Settings& s);
 bool IsOn(Control control);
 
-// The values a stepping control goes through, the demo's marked: "128, 256,
-// 512 (the demo's), 1024"; empty for the other controls.
-std::string ValuesOf(Control control);
-
-// The control's help with the values it steps through: "next shadow texture
-// Size: 128, 256, 512 (the demo's), 1024".
-std::string HelpOf(Control control);
-
 // The light turned along its circle by `turns` times kLightTurn (positive:
 // the way it runs) and raised by `rises` times kLightRise, within
 // kLightLowest to kLightHighest; the light is paused first.

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "help.h"
 #include "panel.h"
 #include "probe.h"
 #include "settings.h"

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "controls.h"
+#include "help.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     ++markers;
     const std::string indent = line.substr(0, at);
     for (const lab::ControlInfo& c : lab::kControls)
-      text += indent + "<li><code>" + EscapeXml(std::string(1, c.key)) + "</code>: " + EscapeXml(c.help) + "</li>\n";
+      text += indent + "<li><code>" + EscapeXml(std::string(1, c.key)) + "</code>: " + EscapeXml(lab::HelpOf(c.control)) + "</li>\n";
   }
   if (markers != 1) {
     std::fprintf(stderr, "metainfo-keys: %s holds %d lines '%s', not one\n", argv[1], markers, kMarker);

@@ -57,15 +57,17 @@ void MakePanel() {
   const int dx = 3 - frame.inset.x, dy = 19 - frame.inset.y;
   const LONG area_left = frame.outer.left + frame.inset.x, area_top = frame.outer.top + frame.inset.y;
   int y = kTop;
-  std::string missing;
+  std::string missing, reason;
   for (int i = 0; i < kControlCount; ++i) {
     const ControlInfo& c = kControls[i];
     if (i > 0 && kControls[i - 1].group != c.group) y += kGroupGap;
     lumicore::BmpType = std::string(kImagePrefix) + c.name;
+    SetLastError(ERROR_SUCCESS);
     g_buttons[i] = CreateWindowExA(0, "IMAGEBUTTON", c.name, WS_CHILD | WS_VISIBLE, kLeft + dx, y + dy, 1, 1,
                                    lumicore::HWindow, HMENU(kFirstId + i), GetModuleHandleA(nullptr), nullptr);
     RECT r{};
     if (!g_buttons[i] || !GetWindowRect(g_buttons[i], &r) || r.bottom == r.top) {
+      if (missing.empty() && GetLastError() != ERROR_SUCCESS) reason = std::string(": ") + PlatformLastErrorText();
       missing += (missing.empty() ? "" : ", ") + std::string(c.name);
       continue;
     }
@@ -76,8 +78,8 @@ void MakePanel() {
   }
   lumicore::BmpType.clear();
   if (!missing.empty())
-    std::fprintf(stderr, "umbrafield-lab: the panel has no button %s: no image %sNAMEN.BMP in %s\n", missing.c_str(),
-                 kImagePrefix, umbrafield::WorkingDir().c_str());
+    std::fprintf(stderr, "umbrafield-lab: the panel has no button %s: no image %sNAMEN.BMP in %s%s\n", missing.c_str(),
+                 kImagePrefix, umbrafield::WorkingDir().c_str(), reason.c_str());
   if (g_print) std::fflush(stdout);
 }
 

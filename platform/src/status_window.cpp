@@ -29,14 +29,16 @@ using namespace platform;
 
 HWND CreateStatusWindowA(LONG style, LPCSTR lpszText, HWND hwndParent, UINT wID) {
   Window* parent = Windows().Get(hwndParent);
-  if (!parent) return 0;
-  WNDCLASSEXA info;
-  if (!GetClassInfoExA(0, kStatusClass, &info)) {
+  if (!parent) return Fail(ERROR_INVALID_WINDOW_HANDLE);
+  // Registered once, as the common controls are when they load, so that no
+  // probe for the class leaves a failure behind.
+  static const ATOM registered = [] {
     WNDCLASSA wc{};
     wc.lpfnWndProc = StatusProc;
     wc.lpszClassName = kStatusClass;
-    RegisterClassA(&wc);
-  }
+    return RegisterClassA(&wc);
+  }();
+  (void)registered;
   return CreateWindowExA(0, kStatusClass, lpszText, DWORD(style), 0, parent->height - PLATFORM_STATUS_BAR_HEIGHT,
                          parent->width, PLATFORM_STATUS_BAR_HEIGHT, hwndParent, HMENU(wID), 0, nullptr);
 }

@@ -56,7 +56,7 @@ std::string UseTextureDir() {
 
 void WarnUnreadableTexture(const char* file) {
   const std::string reason = GetLastError() != ERROR_SUCCESS ? std::string(": ") + PlatformLastErrorText() : "";
-  std::fprintf(stderr, "%s: cannot read the texture %s in %s%s; its objects are drawn untextured\n",
+  std::fprintf(stderr, "%s: cannot read the texture %s in %s (its objects are drawn untextured)%s\n",
                program_invocation_short_name, file, WorkingDir().c_str(), reason.c_str());
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "lumicore/lumicore.h"
+#include "sdl_events.h"
 
 using namespace lumicore;
 
@@ -100,17 +101,8 @@ TEST_F(Window, KeysHeldWhenTheFocusLeavesReadAsReleased) {
   const Uint32 id = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
   ASSERT_NE(id, 0u);
   auto push = [id](Uint32 type, Uint8 window_event) {
-    SDL_Event e{};
-    e.type = type;
-    if (type == SDL_WINDOWEVENT) {
-      e.window.windowID = id;
-      e.window.event = window_event;
-    } else {
-      e.key.windowID = id;
-      e.key.keysym.sym = SDLK_3;
-      e.key.keysym.scancode = SDL_SCANCODE_3;
-    }
-    SDL_PushEvent(&e);
+    sdlevent::Push(type == SDL_WINDOWEVENT ? sdlevent::Window(id, window_event)
+                                           : sdlevent::Key(id, SDL_SCANCODE_3, type == SDL_KEYDOWN));
     MSG m;
     for (int i = 0; i < 10 && PeekMessageA(&m, 0, 0, 0, PM_NOREMOVE); ++i) SetGLMsg();
   };

@@ -15,7 +15,7 @@ LRESULT StatusProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == SB_SETPARTS) {
     Window* w = Windows().Get(hwnd);
     const int* edges = reinterpret_cast<const int*>(lParam);
-    if (!w || wParam < 0 || wParam > kMaxParts) return FALSE;
+    if (!w || wParam < 0 || wParam > kMaxParts) return Fail(ERROR_INVALID_PARAMETER);
     w->status_parts.assign(edges ? edges : nullptr, edges ? edges + wParam : nullptr);
     return TRUE;
   }

@@ -219,7 +219,7 @@ int main(int argc, char** argv) {
                                   HMENU(b.id), GetModuleHandleA(nullptr), nullptr);
     RECT r{};
     if (!button || !GetWindowRect(button, &r)) {
-      std::fprintf(stderr, "button %d could not be made\n", b.id);
+      std::fprintf(stderr, "lumicore-buttons: button %d could not be made: %s\n", b.id, PlatformLastErrorText());
       continue;
     }
     std::printf("button %d at %ld %ld %ld %ld\n", b.id, long(r.left - area_left), long(r.top - area_top),

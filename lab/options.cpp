@@ -2,7 +2,6 @@
 // usage lists the keys from the control table.
 #include "options.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -95,22 +94,17 @@ std::string Usage() {
 template <class T, int N>
 std::string ListRule(const T (&values)[N]) {
   std::string rule = "one of";
-  for (int i = 0; i < N; ++i) {
-    char v[32];
-    std::snprintf(v, sizeof v, "%s %g", i ? "," : "", double(values[i]));
-    rule += v;
-  }
+  for (int i = 0; i < N; ++i) rule += (i ? ", " : " ") + umbrafield::cli::NumberText(double(values[i]));
   return rule;
 }
 
-// Accepts a number only where it is one of values.
+// Accepts a number only where it is one of values, written as the rule
+// writes it.
 template <class T, int N>
 std::function<bool(const char*)> OneOf(const T (&values)[N], T* out) {
   return [&values, out](const char* text) {
-    double v = 0;
-    if (!umbrafield::cli::ParseNumber(text, -1e9, 1e9, &v)) return false;
     for (const T& allowed : values)
-      if (std::fabs(double(allowed) - v) < 1e-6) {
+      if (umbrafield::cli::NumberText(double(allowed)) == text) {
         *out = allowed;
         return true;
       }

@@ -33,6 +33,7 @@ void NoMenu() {}
 HWND MakeButton(int i) {
   const ControlInfo& c = kControls[i];
   lumicore::BmpType = std::string(kImagePrefix) + c.name;
+  SetLastError(ERROR_SUCCESS);
   HWND button = CreateWindowExA(0, "IMAGEBUTTON", c.name, WS_CHILD | WS_VISIBLE, 0, 0, 1, 1, lumicore::HWindow,
                                 HMENU(kFirstId + i), GetModuleHandleA(nullptr), nullptr);
   RECT r{};
@@ -65,11 +66,12 @@ void PrintPanel(bool on) { g_print = on; }
 void MakePanel() {
   const int bottom = lumicore::Height - kTop;
   int x = kLeft, y = kTop, column_width = 0;
-  std::string missing;
+  std::string missing, reason;
   for (int i = 0; i < kControlCount; ++i) {
     const ControlInfo& c = kControls[i];
     g_buttons[i] = MakeButton(i);
     if (!g_buttons[i]) {
+      if (missing.empty() && GetLastError() != ERROR_SUCCESS) reason = std::string(": ") + PlatformLastErrorText();
       missing += (missing.empty() ? "" : ", ") + std::string(c.name);
       continue;
     }
@@ -90,8 +92,8 @@ void MakePanel() {
   }
   lumicore::BmpType.clear();
   if (!missing.empty())
-    std::fprintf(stderr, "umbrafield-lab: the panel has no button %s: no image %sNAMEN.BMP in %s\n", missing.c_str(),
-                 kImagePrefix, umbrafield::WorkingDir().c_str());
+    std::fprintf(stderr, "umbrafield-lab: the panel has no button %s: no image %sNAMEN.BMP in %s%s\n", missing.c_str(),
+                 kImagePrefix, umbrafield::WorkingDir().c_str(), reason.c_str());
   if (g_print) std::fflush(stdout);
 }
 

@@ -2,7 +2,8 @@
 # scripts/fuzz.sh [SECONDS]: builds the libFuzzer targets with clang in
 # build-fuzz, replays the kept crashers (fuzz/regressions/<target>/), then runs
 # every target for SECONDS (20 by default) over its own working corpus, grown
-# from the seeds the build writes. Fails on any crash, leak, timeout or
+# from the seeds the build writes (BMP files, or command lines for the
+# argument parser). Fails on any crash, leak, timeout or
 # sanitizer report; the input that caused it is left in build-fuzz/fuzz/findings/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -16,10 +17,9 @@ jobs=${JOBS:-2}
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DUMBRAFIELD_FUZZ=ON -DUMBRAFIELD_TESTS=OFF \
   -DUMBRAFIELD_BENCH=OFF >/dev/null
-cmake --build "$build" -j"$jobs" --target fuzz_bmp_depth fuzz_bmp_load fuzz_region
+targets=(fuzz_bmp_depth fuzz_bmp_load fuzz_region fuzz_arguments)
+cmake --build "$build" -j"$jobs" --target "${targets[@]}"
 
-targets=(fuzz_bmp_depth fuzz_bmp_load fuzz_region)
-seeds=$build/fuzz/corpus
 findings=$build/fuzz/findings
 mkdir -p "$findings"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
@@ -40,7 +40,11 @@ for target in "${targets[@]}"; do
 
   corpus=$build/fuzz/corpus-$target
   mkdir -p "$corpus"
-  cp -n "$seeds"/*.bmp "$corpus"/
+  if [ "$target" = fuzz_arguments ]; then
+    cp -n "$build"/fuzz/argument-corpus/seed* "$corpus"/
+  else
+    cp -n "$build"/fuzz/corpus/*.bmp "$corpus"/
+  fi
   log=$findings/$target.log
   echo "== $target: ${seconds}s over $(ls "$corpus" | wc -l) inputs"
   # -timeout: one input longer than this is a hang; -rss_limit_mb: a blow-up.

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/win32.h"
 #include "umbrafield.h"
 
 namespace umbrafield {
@@ -54,8 +55,9 @@ std::string UseTextureDir() {
 }
 
 void WarnUnreadableTexture(const char* file) {
-  std::fprintf(stderr, "%s: cannot read the texture %s in %s (its objects are drawn untextured)\n",
-               program_invocation_short_name, file, WorkingDir().c_str());
+  const std::string reason = GetLastError() != ERROR_SUCCESS ? std::string(": ") + PlatformLastErrorText() : "";
+  std::fprintf(stderr, "%s: cannot read the texture %s in %s (its objects are drawn untextured)%s\n",
+               program_invocation_short_name, file, WorkingDir().c_str(), reason.c_str());
 }
 
 }  // namespace umbrafield

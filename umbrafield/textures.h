@@ -18,8 +18,9 @@ std::string UseTextureDir();
 // The working directory, absolute; "." when it cannot be read.
 std::string WorkingDir();
 
-// Writes one line on stderr: the program's name, the texture file and the
-// folder it was looked for in.
+// Writes one line on stderr: the program's name, the texture file, the
+// folder it was looked for in and, where a platform call failed since the
+// caller cleared the last error, its reason.
 void WarnUnreadableTexture(const char* file);
 
 }  // namespace umbrafield

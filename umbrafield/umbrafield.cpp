@@ -95,6 +95,7 @@ bool AskFullScreen() {
 
 void OpenGL_Texture() {
   for (int slot = 0; slot < kTextureCount; ++slot) {
+    SetLastError(ERROR_SUCCESS);
     TextureLoadID(kTextureFiles[slot], slot);
     // The library leaves an unreadable file's slot empty and says nothing;
     // the program names it, so that a grey world is never a mystery.

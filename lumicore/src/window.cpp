@@ -1,7 +1,10 @@
 // The OpenGL window: class registration, creation, pixel format and
 // rendering context, teardown and the fatal error report.
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "lumicore/lumicore.h"
 
@@ -73,6 +76,8 @@ bool WindowRegister() {
   wc.lpszMenuName = nullptr;
   wc.lpszClassName = "GLWindow";
   bool registered = RegisterClassA(&wc) != 0;
+  // The reason a failed registration gives, kept past the probe below.
+  const DWORD why = GetLastError();
 
   if (!GetClassInfoExA(0, "IMAGEBUTTON", &WindowClassEx)) {
     WindowClassEx.cbSize = 48;
@@ -89,6 +94,7 @@ bool WindowRegister() {
     WindowClassEx.hIconSm = LoadIconA(0, IDI_APPLICATION);
     RegisterClassExA(&WindowClassEx);
   }
+  if (!registered && GetLastError() != why) SetLastError(why);
   return registered;
 }
 
@@ -129,10 +135,14 @@ bool WindowInit(HWND hParent) {
   pfd.iLayerType = PFD_OVERLAY_PLANE;
   int iFormat = ChoosePixelFormat(DCWindow, &pfd);
   if (iFormat == 0) FunctionError = 1;
+  // Without a format the next two steps fail too; the first failure is the
+  // reason.
+  const DWORD why = GetLastError();
   SetPixelFormat(DCWindow, iFormat, &pfd);
   RCWindow = wglCreateContext(DCWindow);
   if (RCWindow == 0) FunctionError = 2;
   wglMakeCurrent(DCWindow, RCWindow);
+  if (iFormat == 0 && GetLastError() != why) SetLastError(why);
   return FunctionError == 0;
 }
 
@@ -146,8 +156,11 @@ bool CreateOGLWindow(const char* AppName, int AppWidth, int AppHeight, int AppBi
   // as asked; a full screen gives the strip up (CreateStatusBar).
   if (ShowStatusBar && !FullScreen) Height += PLATFORM_STATUS_BAR_HEIGHT;
   HWindow = WindowCreate(AppName);
+  // The hooks run even without a window; the reason stays the window's.
+  const DWORD why = GetLastError();
   if (ShowMenuBar && CreateMenuBar) CreateMenuBar();
   if (ShowStatusBar) HStatus = CreateStatusBar(HWindow);
+  if (HWindow == 0 && GetLastError() != why) SetLastError(why);
   if (HWindow == 0) ThrowError("Impossibile creare la finestra per la rispettiva applicazione!");
   if (!WindowInit(HWindow)) ThrowError("la rispettiva applicazione non è stata inizilizata!");
   return true;
@@ -161,9 +174,12 @@ void DeleteOGLWindow() {
 }
 
 void ThrowError(const char* pcErrorMessage) {
+  // Read before the box's own calls can change it.
+  const std::string reason = PlatformLastErrorText();
   // The box says it, or where no box can be shown the platform writes
   // "Error: <message>" on stderr in its place: said once either way.
   MessageBoxA(0, pcErrorMessage, "Error", MB_OK);
+  std::fprintf(stderr, "%s: the window could not be made: %s\n", program_invocation_short_name, reason.c_str());
   std::exit(1);
 }
 

@@ -39,7 +39,8 @@ void ReorderRow(const uint8_t* in, uint8_t* out, int width, const uint32_t masks
 HBITMAP BitmapFromFile(const char* path) {
   std::vector<uint8_t> data;
   BmpHeader header;
-  if (!ReadBmpFile(path, data) || !ParseBmpHeader(data.data(), data.size(), header)) return 0;
+  if (!ReadBmpFile(path, data)) return 0;  // ReadBmpFile has said why
+  if (!ParseBmpHeader(data.data(), data.size(), header)) return Fail(ERROR_INVALID_DATA, kNotABmp);
 
   GdiObject object;
   object.kind = GdiKind::Bitmap;
@@ -60,7 +61,7 @@ HBITMAP BitmapFromFile(const char* path) {
       bitmap.colors.push_back(RGBQUAD{q[0], q[1], q[2], 0});
     }
   } catch (const std::bad_alloc&) {
-    return 0;
+    return Fail(ERROR_NOT_ENOUGH_MEMORY);
   }
 
   const size_t row_bytes = (size_t(header.width) * size_t(header.bits) + 7) / 8;
@@ -74,7 +75,8 @@ HBITMAP BitmapFromFile(const char* path) {
     else
       std::memcpy(out, in, row_bytes);
   }
-  return GdiObjects().Add(std::move(object));
+  const HBITMAP handle = GdiObjects().Add(std::move(object));
+  return handle ? handle : Fail(ERROR_NOT_ENOUGH_MEMORY);
 }
 
 }  // namespace
@@ -84,6 +86,7 @@ HBITMAP BitmapFromFile(const char* path) {
 // window colour; it is accepted and has no effect at any depth. The desired
 // size (cx, cy) is ignored: files load at their own size.
 HANDLE LoadImageA(HINSTANCE, LPCSTR name, UINT type, int, int, UINT fuLoad) {
-  if (type != IMAGE_BITMAP || !(fuLoad & LR_LOADFROMFILE) || !name) return 0;
+  if (type != IMAGE_BITMAP || !name) return platform::Fail(ERROR_INVALID_PARAMETER);
+  if (!(fuLoad & LR_LOADFROMFILE)) return platform::Fail(ERROR_RESOURCE_NAME_NOT_FOUND);
   return platform::BitmapFromFile(name);
 }

@@ -205,21 +205,22 @@ using namespace platform;
 BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop) {
   DeviceContext* dst = DeviceContexts().Get(hdc);
   DeviceContext* src = DeviceContexts().Get(hdcSrc);
-  if (!dst || !src || rop != SRCCOPY || !src->memory) return FALSE;
+  if (!dst || !src) return Fail(ERROR_INVALID_HANDLE);
+  if (rop != SRCCOPY || !src->memory) return Fail(ERROR_INVALID_PARAMETER);
   GdiBitmap* from = BitmapOf(*src);
-  if (!from || !Consistent(*from)) return FALSE;
+  if (!from || !Consistent(*from)) return Fail(ERROR_INVALID_DATA);
 
   GdiBitmap* to = nullptr;
   Window* window = nullptr;
   int dst_w = 0, dst_h = 0;
   if (dst->memory) {
     to = BitmapOf(*dst);
-    if (!to || !Consistent(*to)) return FALSE;
+    if (!to || !Consistent(*to)) return Fail(ERROR_INVALID_DATA);
     dst_w = to->width;
     dst_h = to->height;
   } else {
     window = Windows().Get(dst->window);
-    if (!window) return FALSE;
+    if (!window) return Fail(ERROR_INVALID_WINDOW_HANDLE);
     // A top-level window's picture is OpenGL's; only child windows keep pixels.
     if (!window->parent) return TRUE;
     dst_w = window->width;
@@ -244,7 +245,7 @@ BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, D
       for (int row = 0; row < cy; ++row) EncodeRow(*to, x, y + row, cx, &pixels[size_t(row) * cx], nearest);
     }
   } catch (const std::bad_alloc&) {
-    return FALSE;
+    return Fail(ERROR_NOT_ENOUGH_MEMORY);
   }
   return TRUE;
 }

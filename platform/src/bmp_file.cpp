@@ -1,6 +1,7 @@
 // BMP files on disk: read whole and bounded for the loader, the depth probe's
 // first bytes, and SDL surfaces for cursors and icons. Every header goes
 // through the one reader before anything is decoded or allocated from it.
+#include <cerrno>
 #include <cstdio>
 
 #include "bmp_header.h"
@@ -16,9 +17,9 @@ constexpr long kMaxFileBytes = 256L << 20;
 
 bool ReadBmpFile(const char* path, std::vector<uint8_t>& data) {
   data.clear();
-  if (!path) return false;
+  if (!path) return Fail(ERROR_INVALID_PARAMETER);
   FILE* file = std::fopen(path, "rb");
-  if (!file) return false;
+  if (!file) return FailFromErrno(errno);
   bool ok = false;
   if (std::fseek(file, 0, SEEK_END) == 0) {
     const long size = std::ftell(file);
@@ -28,7 +29,9 @@ bool ReadBmpFile(const char* path, std::vector<uint8_t>& data) {
     }
   }
   std::fclose(file);
-  return ok;
+  // Empty, too large to be an image, or cut short while read.
+  if (!ok) return Fail(ERROR_INVALID_DATA, "the file is empty, too large for an image or cut short");
+  return true;
 }
 
 // SDL's decoder trusts the header: it allocates width x height pixels before
@@ -38,20 +41,23 @@ bool ReadBmpFile(const char* path, std::vector<uint8_t>& data) {
 SDL_Surface* LoadBmpSurface(const char* path) {
   std::vector<uint8_t> data;
   BmpHeader header;
-  if (!ReadBmpFile(path, data) || !ParseBmpHeader(data.data(), data.size(), header)) return nullptr;
+  if (!ReadBmpFile(path, data)) return nullptr;
+  if (!ParseBmpHeader(data.data(), data.size(), header)) return Fail(ERROR_INVALID_DATA, kNotABmp);
   SDL_RWops* stream = SDL_RWFromConstMem(data.data(), int(data.size()));
-  if (!stream) return nullptr;
-  return SDL_LoadBMP_RW(stream, 1);
+  if (!stream) return Fail(ERROR_NOT_ENOUGH_MEMORY, SDL_GetError());
+  SDL_Surface* surface = SDL_LoadBMP_RW(stream, 1);
+  return surface ? surface : Fail(ERROR_INVALID_DATA, SDL_GetError());
 }
 
 }  // namespace platform
 
 int PlatformBmpFileDepth(LPCSTR fileName) {
-  if (!fileName) return 0;
+  if (!fileName) return platform::Fail(ERROR_INVALID_PARAMETER);
   FILE* file = std::fopen(fileName, "rb");
-  if (!file) return 0;
+  if (!file) return platform::FailFromErrno(errno);
   uint8_t headers[platform::kBmpHeadersBytes];
   const size_t got = std::fread(headers, 1, sizeof headers, file);
   std::fclose(file);
-  return platform::BmpDepthField(headers, got);
+  const int depth = platform::BmpDepthField(headers, got);
+  return depth ? depth : platform::Fail(ERROR_INVALID_DATA, platform::kNotABmp);
 }

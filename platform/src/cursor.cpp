@@ -32,9 +32,9 @@ bool SystemCursorOf(LPCSTR id, SDL_SystemCursor* out) {
 // A system cursor or icon: one handle for each, made when first asked for.
 HCURSOR SystemCursor(LPCSTR name, bool icon) {
   const uintptr_t id = reinterpret_cast<uintptr_t>(name);
-  if (id > 0xFFFF) return 0;  // named resources: this program has none
+  if (id > 0xFFFF) return Fail(ERROR_RESOURCE_NAME_NOT_FOUND);  // named resources: this program has none
   SDL_SystemCursor kind = SDL_SYSTEM_CURSOR_ARROW;
-  if (icon ? name != IDI_APPLICATION : !SystemCursorOf(name, &kind)) return 0;
+  if (icon ? name != IDI_APPLICATION : !SystemCursorOf(name, &kind)) return Fail(ERROR_RESOURCE_NAME_NOT_FOUND);
   const int key = icon ? -int(id) : int(id);
   HCURSOR found = 0;
   Cursors().ForEach([&](HANDLE h, Cursor& c) {
@@ -44,7 +44,12 @@ HCURSOR SystemCursor(LPCSTR name, bool icon) {
   Cursor c;
   c.id = key;
   if (!icon && EnsureVideo()) c.cursor = SDL_CreateSystemCursor(kind);
-  return Cursors().Add(c);
+  const HCURSOR handle = Cursors().Add(c);
+  if (!handle) {
+    if (c.cursor) SDL_FreeCursor(c.cursor);
+    return Fail(ERROR_NOT_ENOUGH_MEMORY);
+  }
+  return handle;
 }
 
 }  // namespace
@@ -64,17 +69,17 @@ void ApplyIcon(SDL_Window* window, HICON icon) {
 using namespace platform;
 
 HCURSOR LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName) {
-  return hInstance ? 0 : SystemCursor(lpCursorName, false);
+  return hInstance ? Fail(ERROR_RESOURCE_NAME_NOT_FOUND) : SystemCursor(lpCursorName, false);
 }
 
 HICON LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName) {
-  return hInstance ? 0 : SystemCursor(lpIconName, true);
+  return hInstance ? Fail(ERROR_RESOURCE_NAME_NOT_FOUND) : SystemCursor(lpIconName, true);
 }
 
 HCURSOR LoadCursorFromFileA(LPCSTR lpFileName) {
-  if (!lpFileName || !*lpFileName) return 0;
+  if (!lpFileName || !*lpFileName) return Fail(ERROR_INVALID_PARAMETER);
   SDL_Surface* image = LoadBmpSurface(lpFileName);
-  if (!image) return 0;
+  if (!image) return 0;  // LoadBmpSurface has said why
   Cursor c;
   c.image = image;
   if (EnsureVideo()) c.cursor = SDL_CreateColorCursor(image, 0, 0);
@@ -82,6 +87,7 @@ HCURSOR LoadCursorFromFileA(LPCSTR lpFileName) {
   if (!handle) {
     if (c.cursor) SDL_FreeCursor(c.cursor);
     SDL_FreeSurface(image);
+    return Fail(ERROR_NOT_ENOUGH_MEMORY);
   }
   return handle;
 }

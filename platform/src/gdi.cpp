@@ -41,34 +41,36 @@ void SetMemoryDcLimitForTesting(int count) { g_memory_dc_limit = count; }
 using namespace platform;
 
 HDC GetDC(HWND hWnd) {
-  if (hWnd && !Windows().Get(hWnd)) return 0;
+  if (hWnd && !Windows().Get(hWnd)) return Fail(ERROR_INVALID_WINDOW_HANDLE);
   DeviceContext dc;
   dc.window = hWnd;  // 0: the screen
-  return DeviceContexts().Add(dc);
+  const HDC handle = DeviceContexts().Add(dc);
+  return handle ? handle : Fail(ERROR_NOT_ENOUGH_MEMORY);
 }
 
 int ReleaseDC(HWND hWnd, HDC hDC) {
   DeviceContext* dc = DeviceContexts().Get(hDC);
-  if (!dc || dc->memory || dc->window != hWnd) return 0;
-  if (hWnd && !Windows().Get(hWnd)) return 0;
+  if (!dc || dc->memory || dc->window != hWnd) return Fail(ERROR_DC_NOT_FOUND);
+  if (hWnd && !Windows().Get(hWnd)) return Fail(ERROR_INVALID_WINDOW_HANDLE);
   DeviceContexts().Remove(hDC);
   return 1;
 }
 
 
 HDC CreateCompatibleDC(HDC hdc) {
-  if (hdc && !DeviceContexts().Get(hdc)) return 0;
-  if (g_memory_dc_limit >= 0 && g_memory_dcs >= g_memory_dc_limit) return 0;
+  if (hdc && !DeviceContexts().Get(hdc)) return Fail(ERROR_INVALID_HANDLE);
+  if (g_memory_dc_limit >= 0 && g_memory_dcs >= g_memory_dc_limit) return Fail(ERROR_NOT_ENOUGH_MEMORY);
   DeviceContext dc;
   dc.memory = true;
   HDC handle = DeviceContexts().Add(dc);
-  if (handle) ++g_memory_dcs;
+  if (!handle) return Fail(ERROR_NOT_ENOUGH_MEMORY);
+  ++g_memory_dcs;
   return handle;
 }
 
 BOOL DeleteDC(HDC hdc) {
   DeviceContext* dc = DeviceContexts().Get(hdc);
-  if (!dc || !dc->memory) return FALSE;
+  if (!dc || !dc->memory) return Fail(ERROR_INVALID_HANDLE);
   Release(dc->bitmap);
   Release(dc->palette);
   DeviceContexts().Remove(hdc);
@@ -79,15 +81,15 @@ BOOL DeleteDC(HDC hdc) {
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) {
   DeviceContext* dc = DeviceContexts().Get(hdc);
   GdiObject* object = GdiObjects().Get(h);
-  if (!dc || !object) return 0;
+  if (!dc || !object) return Fail(ERROR_INVALID_HANDLE);
   switch (object->kind) {
     case GdiKind::Bitmap: {
-      if (!dc->memory) return 0;
+      if (!dc->memory) return Fail(ERROR_INVALID_PARAMETER);
       HBITMAP old = dc->bitmap ? dc->bitmap : StockBitmap();
       if (h == old) return old;
       bool stock = h == StockBitmap();
       // A bitmap lives in one DC at a time.
-      if (!stock && object->selected_count > 0) return 0;
+      if (!stock && object->selected_count > 0) return Fail(ERROR_BUSY);
       Release(dc->bitmap);
       dc->bitmap = stock ? 0 : h;
       if (!stock) ++object->selected_count;
@@ -97,7 +99,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) {
       return SelectPalette(hdc, h, FALSE);
     default:
       // DCs here hold no clip region, pen or brush: nothing draws with them.
-      return 0;
+      return Fail(ERROR_NOT_SUPPORTED);
   }
 }
 
@@ -105,19 +107,19 @@ HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, void** ppv
                          DWORD offset) {
   (void)offset;
   if (ppvBits) *ppvBits = nullptr;
-  if (hdc && !DeviceContexts().Get(hdc)) return 0;
-  if (!pbmi || usage != DIB_RGB_COLORS || hSection) return 0;
+  if (hdc && !DeviceContexts().Get(hdc)) return Fail(ERROR_INVALID_HANDLE);
+  if (!pbmi || usage != DIB_RGB_COLORS || hSection) return Fail(ERROR_INVALID_PARAMETER);
   const BITMAPINFOHEADER& h = pbmi->bmiHeader;
-  if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biPlanes != 1) return 0;
+  if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biPlanes != 1) return Fail(ERROR_INVALID_PARAMETER);
   int bits = h.biBitCount;
-  if (!DibDepthValid(bits)) return 0;
+  if (!DibDepthValid(bits)) return Fail(ERROR_INVALID_PARAMETER);
   bool bitfields = h.biCompression == BI_BITFIELDS;
-  if (h.biCompression != BI_RGB && !(bitfields && (bits == 16 || bits == 32))) return 0;
-  if (h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == INT32_MIN) return 0;
+  if (h.biCompression != BI_RGB && !(bitfields && (bits == 16 || bits == 32))) return Fail(ERROR_INVALID_PARAMETER);
+  if (h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == INT32_MIN) return Fail(ERROR_INVALID_PARAMETER);
   int64_t width = h.biWidth;
   int64_t height = h.biHeight < 0 ? -int64_t(h.biHeight) : h.biHeight;
   int64_t stride = DibStride(width, bits);
-  if (stride > INT32_MAX || stride * height > (int64_t(1) << 30)) return 0;
+  if (stride > INT32_MAX || stride * height > (int64_t(1) << 30)) return Fail(ERROR_NOT_ENOUGH_MEMORY);
 
   try {
     GdiObject object;
@@ -139,40 +141,42 @@ HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, void** ppv
       std::memcpy(b.masks, after_header, sizeof b.masks);
     }
     HBITMAP handle = GdiObjects().Add(std::move(object));
-    if (handle && ppvBits) *ppvBits = GdiObjects().Get(handle)->bitmap.pixels.data();
+    if (!handle) return Fail(ERROR_NOT_ENOUGH_MEMORY);
+    if (ppvBits) *ppvBits = GdiObjects().Get(handle)->bitmap.pixels.data();
     return handle;
   } catch (const std::bad_alloc&) {
-    return 0;
+    return Fail(ERROR_NOT_ENOUGH_MEMORY);
   }
 }
 
 UINT GetDIBColorTable(HDC hdc, UINT iStart, UINT cEntries, RGBQUAD* prgbq) {
   DeviceContext* dc = DeviceContexts().Get(hdc);
-  if (!dc || !dc->memory || !prgbq) return 0;
+  if (!dc || !dc->memory) return Fail(ERROR_INVALID_HANDLE);
   GdiBitmap* b = BitmapOf(*dc);
-  if (!b || b->bits > 8 || iStart >= b->colors.size()) return 0;
+  if (!prgbq || !b || b->bits > 8 || iStart >= b->colors.size()) return Fail(ERROR_INVALID_PARAMETER);
   UINT count = std::min<UINT>(cEntries, UINT(b->colors.size() - iStart));
   std::memcpy(prgbq, b->colors.data() + iStart, count * sizeof(RGBQUAD));
   return count;
 }
 
 HPALETTE CreatePalette(const LOGPALETTE* plpal) {
-  if (!plpal || plpal->palVersion != 0x300 || plpal->palNumEntries == 0) return 0;
+  if (!plpal || plpal->palVersion != 0x300 || plpal->palNumEntries == 0) return Fail(ERROR_INVALID_PARAMETER);
   try {
     GdiObject object;
     object.kind = GdiKind::Palette;
     object.palette.entries.resize(plpal->palNumEntries);
     std::memcpy(object.palette.entries.data(), plpal->palPalEntry,
                 sizeof(PALETTEENTRY) * plpal->palNumEntries);
-    return GdiObjects().Add(std::move(object));
+    const HPALETTE handle = GdiObjects().Add(std::move(object));
+    return handle ? handle : Fail(ERROR_NOT_ENOUGH_MEMORY);
   } catch (const std::bad_alloc&) {
-    return 0;
+    return Fail(ERROR_NOT_ENOUGH_MEMORY);
   }
 }
 
 HPALETTE CreateHalftonePalette(HDC hdc) {
   // 0 stands for the screen, which is a true-colour surface here.
-  if (hdc && !DeviceContexts().Get(hdc)) return 0;
+  if (hdc && !DeviceContexts().Get(hdc)) return Fail(ERROR_INVALID_HANDLE);
   GdiObject object;
   object.kind = GdiKind::Palette;
   std::vector<PALETTEENTRY>& e = object.palette.entries;
@@ -186,14 +190,15 @@ HPALETTE CreateHalftonePalette(HDC hdc) {
     e.push_back(PALETTEENTRY{level, level, level, 0});
   }
   e.insert(e.end(), std::begin(kStaticColors) + 10, std::end(kStaticColors));
-  return GdiObjects().Add(std::move(object));
+  const HPALETTE handle = GdiObjects().Add(std::move(object));
+  return handle ? handle : Fail(ERROR_NOT_ENOUGH_MEMORY);
 }
 
 HPALETTE SelectPalette(HDC hdc, HPALETTE hPal, BOOL bForceBkgd) {
   (void)bForceBkgd;  // there is no system palette to give way in
   DeviceContext* dc = DeviceContexts().Get(hdc);
   GdiObject* object = ObjectOfKind(hPal, GdiKind::Palette);
-  if (!dc || !object) return 0;
+  if (!dc || !object) return Fail(ERROR_INVALID_HANDLE);
   HPALETTE old = dc->palette ? dc->palette : StockPalette();
   if (hPal == old) return old;
   bool stock = hPal == StockPalette();
@@ -208,7 +213,10 @@ HPALETTE SelectPalette(HDC hdc, HPALETTE hPal, BOOL bForceBkgd) {
 
 UINT RealizePalette(HDC hdc) {
   DeviceContext* dc = DeviceContexts().Get(hdc);
-  if (!dc) return UINT(-1);
+  if (!dc) {
+    Fail(ERROR_INVALID_HANDLE);
+    return UINT(-1);
+  }
   // The display is true-colour: every entry is shown as it is, nothing is remapped.
   GdiObject* object = ObjectOfKind(dc->palette, GdiKind::Palette);
   return object ? UINT(object->palette.entries.size()) : 0;

@@ -66,23 +66,23 @@ HGDIOBJ StockBrush(int key, COLORREF color) {
 using namespace platform;
 
 HBRUSH GetSysColorBrush(int nIndex) {
-  if (nIndex < 0 || nIndex > 30) return 0;
+  if (nIndex < 0 || nIndex > 30) return Fail(ERROR_INVALID_PARAMETER);
   // Only the button face has a colour that matters here; the rest are grey.
   return StockBrush(0x100 + nIndex, nIndex == COLOR_BTNFACE ? RGB(240, 240, 240) : RGB(192, 192, 192));
 }
 
 HGDIOBJ GetStockObject(int i) {
   if (i == NULL_BRUSH) return StockBrush(NULL_BRUSH, 0);
-  return 0;
+  return Fail(ERROR_INVALID_PARAMETER);
 }
 
 int GetObjectA(HANDLE h, int c, LPVOID pv) {
   GdiObject* object = GdiObjects().Get(h);
-  if (!object) return 0;
+  if (!object) return Fail(ERROR_INVALID_HANDLE);
   switch (object->kind) {
     case GdiKind::Bitmap: {
       if (!pv) return int(sizeof(BITMAP));
-      if (c < int(sizeof(BITMAP))) return 0;
+      if (c < int(sizeof(BITMAP))) return Fail(ERROR_INSUFFICIENT_BUFFER);
       const GdiBitmap& b = object->bitmap;
       BITMAP bm{};
       bm.bmType = 0;
@@ -98,19 +98,19 @@ int GetObjectA(HANDLE h, int c, LPVOID pv) {
     case GdiKind::Palette: {
       WORD count = WORD(object->palette.entries.size());
       if (!pv) return int(sizeof(WORD));
-      if (c < int(sizeof(WORD))) return 0;
+      if (c < int(sizeof(WORD))) return Fail(ERROR_INSUFFICIENT_BUFFER);
       std::memcpy(pv, &count, sizeof count);
       return int(sizeof(WORD));
     }
     default:
-      return 0;
+      return Fail(ERROR_INVALID_HANDLE);
   }
 }
 
 BOOL DeleteObject(HGDIOBJ ho) {
   GdiObject* object = GdiObjects().Get(ho);
-  if (!object) return FALSE;
+  if (!object) return Fail(ERROR_INVALID_HANDLE);
   if (object->stock) return TRUE;
-  if (object->selected_count > 0) return FALSE;  // still selected into a DC
+  if (object->selected_count > 0) return Fail(ERROR_BUSY);  // still selected into a DC
   return GdiObjects().Remove(ho) ? TRUE : FALSE;
 }

@@ -121,6 +121,8 @@ bool EnsureVideo() {
   return video.state == 1;
 }
 
+const char* NoVideoReason() { return Video().reason.c_str(); }
+
 }  // namespace platform
 
 BOOL PlatformOpenDisplay(const char** reason) {
@@ -129,10 +131,12 @@ BOOL PlatformOpenDisplay(const char** reason) {
   if (video.state == 0) video.told = true;
   const bool open = platform::EnsureVideo();
   if (reason) *reason = open ? nullptr : video.reason.c_str();
-  return open ? TRUE : FALSE;
+  if (!open) return platform::Fail(ERROR_REQUIRES_INTERACTIVE_WINDOWSTATION, video.reason.c_str());
+  return TRUE;
 }
 
 HMODULE GetModuleHandleA(LPCSTR lpModuleName) {
   // One module: the program itself.
-  return lpModuleName ? 0 : HMODULE((uint32_t(platform::kModuleHandle) << 28) | 1);
+  if (lpModuleName) return platform::Fail(ERROR_MOD_NOT_FOUND);
+  return HMODULE((uint32_t(platform::kModuleHandle) << 28) | 1);
 }

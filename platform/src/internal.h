@@ -33,6 +33,8 @@
 //   x11_display.cpp    the X display watched: a lost connection
 //                      or a window destroyed from outside ends
 //                      the run                                  -> SDL and Xlib only
+//   last_error.cpp     the last error and its words: every file
+//                      above sets it where a call fails         -> nothing
 #pragma once
 
 #include <SDL.h>
@@ -216,6 +218,24 @@ struct GlobalBlock {
 };
 using GlobalTable = HandleTable<GlobalBlock, kGlobalHandle>;
 
+// ------------------------------------------------------------ last_error.cpp
+// What a failing call returns: 0, FALSE or a null pointer, whichever its
+// result type is, so that a failure reads `return Fail(code);`.
+struct Failure {
+  template <class T>
+  operator T() const {
+    return T();
+  }
+};
+// Sets the last error to code; detail is SDL's or the system's own words for
+// the failure, when they say more than the code.
+Failure Fail(DWORD code, const char* detail = nullptr);
+// The last error for a file that could not be opened, from errno's value.
+Failure FailFromErrno(int error);
+// How many failures the thread has had, so that a caller can tell whether
+// the calls it made failed and said why.
+uint64_t FailuresSoFar();
+
 // ------------------------------------------------------------------ init.cpp
 WindowTable& Windows();
 GdiTable& GdiObjects();
@@ -228,6 +248,8 @@ GlobalTable& GlobalBlocks();
 // after one line on stderr that says why (unless PlatformOpenDisplay has
 // already handed the reason to the program).
 bool EnsureVideo();
+// Why EnsureVideo failed, in words for the last error.
+const char* NoVideoReason();
 
 // ----------------------------------------------------------- x11_display.cpp
 // The exit status of a run whose display or window was taken away.
@@ -294,6 +316,8 @@ GdiBitmap* BitmapOf(const DeviceContext& dc);
 // The whole file into `data`; false for no file, an empty one or one too
 // large to be an image.
 bool ReadBmpFile(const char* path, std::vector<uint8_t>& data);
+// The last error's words for a file whose header the one reader refuses.
+inline constexpr char kNotABmp[] = "not a BMP image this layer reads";
 // The file decoded by SDL, for cursors and icons, once its header has passed
 // the one reader; nullptr for anything SDL should not see.
 SDL_Surface* LoadBmpSurface(const char* path);

@@ -35,44 +35,54 @@ using namespace platform;
 
 HGLOBAL GlobalAlloc(UINT uFlags, size_t dwBytes) {
   (void)uFlags;  // every block is movable and zero-filled; handles are never pointers
-  if (!SizeAllowed(dwBytes)) return 0;
+  if (!SizeAllowed(dwBytes)) return Fail(ERROR_NOT_ENOUGH_MEMORY);
   try {
     GlobalBlock block;
     block.bytes.resize(dwBytes);
-    return GlobalBlocks().Add(std::move(block));
+    const HGLOBAL handle = GlobalBlocks().Add(std::move(block));
+    return handle ? handle : Fail(ERROR_NOT_ENOUGH_MEMORY);
   } catch (const std::bad_alloc&) {
-    return 0;
+    return Fail(ERROR_NOT_ENOUGH_MEMORY);
   }
 }
 
 HGLOBAL GlobalReAlloc(HGLOBAL hMem, size_t dwBytes, UINT uFlags) {
   GlobalBlock* block = GlobalBlocks().Get(hMem);
-  if (!block || !SizeAllowed(dwBytes)) return 0;
+  if (!block) return Fail(ERROR_INVALID_HANDLE);
+  if (!SizeAllowed(dwBytes)) return Fail(ERROR_NOT_ENOUGH_MEMORY);
   // A locked block may only move when the caller allows it.
-  if (block->locks > 0 && !(uFlags & GMEM_MOVEABLE) && dwBytes > block->bytes.capacity()) return 0;
+  if (block->locks > 0 && !(uFlags & GMEM_MOVEABLE) && dwBytes > block->bytes.capacity())
+    return Fail(ERROR_NOT_ENOUGH_MEMORY);
   try {
     block->bytes.resize(dwBytes);
   } catch (const std::bad_alloc&) {
-    return 0;
+    return Fail(ERROR_NOT_ENOUGH_MEMORY);
   }
   return hMem;
 }
 
 LPVOID GlobalLock(HGLOBAL hMem) {
   GlobalBlock* block = GlobalBlocks().Get(hMem);
-  if (!block || block->bytes.empty()) return nullptr;
+  if (!block) return Fail(ERROR_INVALID_HANDLE);
+  if (block->bytes.empty()) return Fail(ERROR_DISCARDED);
   if (block->locks < std::numeric_limits<int>::max()) ++block->locks;
   return block->bytes.data();
 }
 
 BOOL GlobalUnlock(HGLOBAL hMem) {
   GlobalBlock* block = GlobalBlocks().Get(hMem);
-  if (!block || block->locks == 0) return FALSE;
+  if (!block) return Fail(ERROR_INVALID_HANDLE);
+  if (block->locks == 0) return Fail(ERROR_NOT_LOCKED);
   --block->locks;
-  return block->locks > 0 ? TRUE : FALSE;
+  if (block->locks > 0) return TRUE;
+  // FALSE here is no failure: Windows says so with ERROR_SUCCESS.
+  SetLastError(ERROR_SUCCESS);
+  return FALSE;
 }
 
 HGLOBAL GlobalFree(HGLOBAL hMem) {
   // Freed even while locked, as Windows does.
-  return GlobalBlocks().Remove(hMem) ? 0 : hMem;
+  if (GlobalBlocks().Remove(hMem)) return 0;
+  Fail(ERROR_INVALID_HANDLE);
+  return hMem;
 }

@@ -95,21 +95,28 @@ bool Next(MSG* out, HWND hwnd, UINT lo, UINT hi, bool remove) {
 using namespace platform;
 
 BOOL PeekMessageA(MSG* lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg) {
-  if (!lpMsg) return FALSE;
+  if (!lpMsg) return Fail(ERROR_INVALID_PARAMETER);
   return Next(lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, (wRemoveMsg & PM_REMOVE) != 0) ? TRUE : FALSE;
 }
 
 BOOL GetMessageA(MSG* lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax) {
-  if (!lpMsg) return -1;
+  if (!lpMsg) {
+    Fail(ERROR_INVALID_PARAMETER);
+    return -1;
+  }
   while (!Next(lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, true)) {
-    if (!SDL_WasInit(SDL_INIT_VIDEO)) return -1;  // nothing could ever arrive
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {  // nothing could ever arrive
+      Fail(ERROR_REQUIRES_INTERACTIVE_WINDOWSTATION);
+      return -1;
+    }
     SDL_WaitEventTimeout(nullptr, 10);
   }
   return lpMsg->message == WM_QUIT ? FALSE : TRUE;
 }
 
 BOOL TranslateMessage(const MSG* lpMsg) {
-  if (!lpMsg || (lpMsg->message != WM_KEYDOWN && lpMsg->message != WM_SYSKEYDOWN)) return FALSE;
+  if (!lpMsg) return Fail(ERROR_INVALID_PARAMETER);
+  if (lpMsg->message != WM_KEYDOWN && lpMsg->message != WM_SYSKEYDOWN) return FALSE;
   int vk = lpMsg->wParam;
   int ch = 0;
   if ((vk >= '0' && vk <= '9') || vk == VK_SPACE || vk == VK_RETURN || vk == VK_ESCAPE || vk == VK_BACK ||
@@ -123,9 +130,11 @@ BOOL TranslateMessage(const MSG* lpMsg) {
 }
 
 LRESULT DispatchMessageA(const MSG* lpMsg) {
-  if (!lpMsg) return 0;
+  if (!lpMsg) return Fail(ERROR_INVALID_PARAMETER);
+  // A message for the thread (no window) goes to no procedure.
+  if (!lpMsg->hwnd) return 0;
   Window* w = Windows().Get(lpMsg->hwnd);
-  if (!w || !w->proc) return 0;
+  if (!w || !w->proc) return Fail(ERROR_INVALID_WINDOW_HANDLE);
   return w->proc(lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam);
 }
 
@@ -135,12 +144,12 @@ LRESULT CallWindowProcA(WNDPROC lpPrevWndFunc, HWND hWnd, UINT Msg, WPARAM wPara
 
 LRESULT SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
   Window* w = Windows().Get(hWnd);
-  if (!w || !w->proc) return 0;
+  if (!w || !w->proc) return Fail(ERROR_INVALID_WINDOW_HANDLE);
   return w->proc(hWnd, Msg, wParam, lParam);
 }
 
 BOOL PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
-  if (hWnd && !Windows().Get(hWnd)) return FALSE;
+  if (hWnd && !Windows().Get(hWnd)) return Fail(ERROR_INVALID_WINDOW_HANDLE);
   Post(hWnd, Msg, wParam, lParam);
   return TRUE;
 }
@@ -152,7 +161,7 @@ void PostQuitMessage(int nExitCode) {
 
 LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
   Window* w = Windows().Get(hWnd);
-  if (!w) return 0;
+  if (!w) return Fail(ERROR_INVALID_WINDOW_HANDLE);
   switch (Msg) {
     case WM_CLOSE:
       DestroyWindow(hWnd);
@@ -186,7 +195,7 @@ LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
 }
 
 HWND SetCapture(HWND hWnd) {
-  if (!Windows().Get(hWnd)) return 0;
+  if (!Windows().Get(hWnd)) return Fail(ERROR_INVALID_WINDOW_HANDLE);
   HWND previous = Q().pointer.capture;
   Q().pointer.capture = hWnd;
   if (previous && previous != hWnd) SendMessageA(previous, WM_CAPTURECHANGED, 0, LPARAM(hWnd));
@@ -208,7 +217,7 @@ HWND GetCapture(void) {
 }
 
 BOOL GetCursorPos(POINT* lpPoint) {
-  if (!lpPoint) return FALSE;
+  if (!lpPoint) return Fail(ERROR_INVALID_PARAMETER);
   if (SDL_WasInit(SDL_INIT_VIDEO)) {
     int x = 0, y = 0;
     SDL_Window* focus = SDL_GetMouseFocus();

@@ -173,18 +173,19 @@ GdiRegion* RegionOf(HRGN h) {
 using namespace platform;
 
 BOOL SetRect(RECT* lprc, int xLeft, int yTop, int xRight, int yBottom) {
-  if (!lprc) return FALSE;
+  if (!lprc) return Fail(ERROR_INVALID_PARAMETER);
   *lprc = RECT{xLeft, yTop, xRight, yBottom};
   return TRUE;
 }
 
 HRGN ExtCreateRegion(const XFORM* lpx, DWORD nCount, const RGNDATA* lpData) {
   // Transforms are not offered: nothing here rotates or scales regions.
-  if (lpx || !lpData || nCount < sizeof(RGNDATAHEADER)) return 0;
+  if (lpx) return Fail(ERROR_NOT_SUPPORTED);
+  if (!lpData || nCount < sizeof(RGNDATAHEADER)) return Fail(ERROR_INVALID_PARAMETER);
   RGNDATAHEADER header;
   std::memcpy(&header, lpData, sizeof header);
-  if (header.dwSize != sizeof(RGNDATAHEADER) || header.iType != RDH_RECTANGLES) return 0;
-  if (header.nCount > (nCount - sizeof(RGNDATAHEADER)) / sizeof(RECT)) return 0;
+  if (header.dwSize != sizeof(RGNDATAHEADER) || header.iType != RDH_RECTANGLES) return Fail(ERROR_INVALID_PARAMETER);
+  if (header.nCount > (nCount - sizeof(RGNDATAHEADER)) / sizeof(RECT)) return Fail(ERROR_INVALID_PARAMETER);
   try {
     std::vector<RECT> rects(header.nCount);
     if (header.nCount > 0)
@@ -193,18 +194,19 @@ HRGN ExtCreateRegion(const XFORM* lpx, DWORD nCount, const RGNDATA* lpData) {
     GdiObject object;
     object.kind = GdiKind::Region;
     object.region.rects = Normalize(std::move(rects));
-    return GdiObjects().Add(std::move(object));
+    const HRGN handle = GdiObjects().Add(std::move(object));
+    return handle ? handle : Fail(ERROR_NOT_ENOUGH_MEMORY);
   } catch (const std::bad_alloc&) {
-    return 0;
+    return Fail(ERROR_NOT_ENOUGH_MEMORY);
   }
 }
 
 int CombineRgn(HRGN hrgnDst, HRGN hrgnSrc1, HRGN hrgnSrc2, int iMode) {
-  if (iMode < RGN_AND || iMode > RGN_COPY) return ERROR;
+  if (iMode < RGN_AND || iMode > RGN_COPY) return Fail(ERROR_INVALID_PARAMETER);
   GdiRegion* dst = RegionOf(hrgnDst);
   GdiRegion* a = RegionOf(hrgnSrc1);
   GdiRegion* b = iMode == RGN_COPY ? a : RegionOf(hrgnSrc2);
-  if (!dst || !a || !b) return ERROR;
+  if (!dst || !a || !b) return Fail(ERROR_INVALID_HANDLE);
   try {
     if (iMode == RGN_COPY) {
       if (dst != a) dst->rects = a->rects;
@@ -224,14 +226,14 @@ int CombineRgn(HRGN hrgnDst, HRGN hrgnSrc1, HRGN hrgnSrc2, int iMode) {
       dst->rects = Combine(a->rects, b->rects, iMode);
     }
   } catch (const std::bad_alloc&) {
-    return ERROR;
+    return Fail(ERROR_NOT_ENOUGH_MEMORY);
   }
   return Complexity(dst->rects);
 }
 
 BOOL PtInRegion(HRGN hrgn, int x, int y) {
   const GdiRegion* region = RegionOf(hrgn);
-  if (!region) return FALSE;
+  if (!region) return Fail(ERROR_INVALID_HANDLE);
   const std::vector<RECT>& r = region->rects;
   auto it = std::partition_point(r.begin(), r.end(), [y](const RECT& q) { return q.bottom <= y; });
   for (; it != r.end() && it->top <= y; ++it) {

@@ -15,7 +15,7 @@ LRESULT StatusProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == SB_SETPARTS) {
     Window* w = Windows().Get(hwnd);
     const int* edges = reinterpret_cast<const int*>(lParam);
-    if (!w || wParam < 0 || wParam > kMaxParts) return FALSE;
+    if (!w || wParam < 0 || wParam > kMaxParts) return Fail(ERROR_INVALID_PARAMETER);
     w->status_parts.assign(edges ? edges : nullptr, edges ? edges + wParam : nullptr);
     return TRUE;
   }
@@ -29,14 +29,16 @@ using namespace platform;
 
 HWND CreateStatusWindowA(LONG style, LPCSTR lpszText, HWND hwndParent, UINT wID) {
   Window* parent = Windows().Get(hwndParent);
-  if (!parent) return 0;
-  WNDCLASSEXA info;
-  if (!GetClassInfoExA(0, kStatusClass, &info)) {
+  if (!parent) return Fail(ERROR_INVALID_WINDOW_HANDLE);
+  // Registered once, as the common controls are when they load, so that no
+  // probe for the class leaves a failure behind.
+  static const ATOM registered = [] {
     WNDCLASSA wc{};
     wc.lpfnWndProc = StatusProc;
     wc.lpszClassName = kStatusClass;
-    RegisterClassA(&wc);
-  }
+    return RegisterClassA(&wc);
+  }();
+  (void)registered;
   return CreateWindowExA(0, kStatusClass, lpszText, DWORD(style), 0, parent->height - PLATFORM_STATUS_BAR_HEIGHT,
                          parent->width, PLATFORM_STATUS_BAR_HEIGHT, hwndParent, HMENU(wID), 0, nullptr);
 }

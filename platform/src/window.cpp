@@ -1,7 +1,6 @@
 // Window classes, the window tree, window properties and painting.
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 
 #include "internal.h"
 
@@ -111,9 +110,10 @@ HWND WindowOfSdl(Uint32 window_id) {
 using namespace platform;
 
 ATOM RegisterClassA(const WNDCLASSA* c) {
-  if (!c || !c->lpszClassName || !c->lpfnWndProc) return 0;
+  if (!c || !c->lpszClassName || !c->lpfnWndProc) return Fail(ERROR_INVALID_PARAMETER);
   std::string key = ClassKey(c->lpszClassName);
-  if (key.empty() || Classes().count(key)) return 0;
+  if (key.empty()) return Fail(ERROR_INVALID_PARAMETER);
+  if (Classes().count(key)) return Fail(ERROR_CLASS_ALREADY_EXISTS);
   WindowClass wc;
   wc.name = c->lpszClassName;
   wc.record.cbSize = sizeof(WNDCLASSEXA);
@@ -129,10 +129,11 @@ ATOM RegisterClassA(const WNDCLASSA* c) {
 
 ATOM RegisterClassExA(const WNDCLASSEXA* c) {
   // 48 is the record's size in the 32-bit Windows layout.
-  if (!c || (c->cbSize != 48 && c->cbSize != sizeof(WNDCLASSEXA))) return 0;
-  if (!c->lpszClassName || !c->lpfnWndProc) return 0;
+  if (!c || (c->cbSize != 48 && c->cbSize != sizeof(WNDCLASSEXA))) return Fail(ERROR_INVALID_PARAMETER);
+  if (!c->lpszClassName || !c->lpfnWndProc) return Fail(ERROR_INVALID_PARAMETER);
   std::string key = ClassKey(c->lpszClassName);
-  if (key.empty() || Classes().count(key)) return 0;
+  if (key.empty()) return Fail(ERROR_INVALID_PARAMETER);
+  if (Classes().count(key)) return Fail(ERROR_CLASS_ALREADY_EXISTS);
   WindowClass wc;
   wc.name = c->lpszClassName;
   wc.record = *c;
@@ -144,7 +145,8 @@ ATOM RegisterClassExA(const WNDCLASSEXA* c) {
 
 BOOL GetClassInfoExA(HINSTANCE, LPCSTR lpszClass, WNDCLASSEXA* lpwcx) {
   auto it = Classes().find(ClassKey(lpszClass));
-  if (it == Classes().end() || !lpwcx) return FALSE;
+  if (!lpwcx) return Fail(ERROR_INVALID_PARAMETER);
+  if (it == Classes().end()) return Fail(ERROR_CLASS_DOES_NOT_EXIST);
   *lpwcx = it->second.record;
   lpwcx->cbSize = sizeof(WNDCLASSEXA);
   lpwcx->lpszClassName = lpszClass;
@@ -154,9 +156,9 @@ BOOL GetClassInfoExA(HINSTANCE, LPCSTR lpszClass, WNDCLASSEXA* lpwcx) {
 HWND CreateWindowExA(DWORD, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X, int Y,
                      int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE, LPVOID) {
   auto it = Classes().find(ClassKey(lpClassName));
-  if (it == Classes().end()) return 0;
-  if (hWndParent && !Windows().Get(hWndParent)) return 0;
-  if ((dwStyle & WS_CHILD) && !hWndParent) return 0;
+  if (it == Classes().end()) return Fail(ERROR_CANNOT_FIND_WND_CLASS);
+  if (hWndParent && !Windows().Get(hWndParent)) return Fail(ERROR_INVALID_WINDOW_HANDLE);
+  if ((dwStyle & WS_CHILD) && !hWndParent) return Fail(ERROR_TLW_WITH_WSCHILD);
 
   Window w;
   w.class_name = it->second.name;
@@ -176,19 +178,17 @@ HWND CreateWindowExA(DWORD, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwSty
     w.id = int(hMenu);
     w.backing.assign(size_t(w.width) * w.height, 0);
   } else {
-    if (!EnsureVideo() || w.width <= 0 || w.height <= 0 || w.width > 16384 || w.height > 16384) return 0;
+    if (!EnsureVideo()) return Fail(ERROR_REQUIRES_INTERACTIVE_WINDOWSTATION, NoVideoReason());
+    if (w.width <= 0 || w.height <= 0 || w.width > 16384 || w.height > 16384) return Fail(ERROR_INVALID_PARAMETER);
     SetGlAttributes();
     Uint32 flags = SDL_WINDOW_OPENGL | (w.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
     if ((dwStyle & WS_CAPTION) != WS_CAPTION) flags |= SDL_WINDOW_BORDERLESS;
     w.sdl = SDL_CreateWindow(w.title.c_str(), w.x, w.y, w.width, w.height, flags);
-    if (!w.sdl) {
-      std::fprintf(stderr, "video: %s\n", SDL_GetError());
-      return 0;
-    }
+    if (!w.sdl) return Fail(ERROR_NOT_ENOUGH_MEMORY, SDL_GetError());
   }
 
   HWND hwnd = Windows().Add(std::move(w));
-  if (!hwnd) return 0;
+  if (!hwnd) return Fail(ERROR_NOT_ENOUGH_MEMORY);
   Window* created = Windows().Get(hwnd);
   if (created->sdl) {
     SDL_SetWindowData(created->sdl, "hwnd", reinterpret_cast<void*>(uintptr_t(hwnd)));
@@ -197,16 +197,19 @@ HWND CreateWindowExA(DWORD, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwSty
   }
   if (Window* parent = Windows().Get(hWndParent)) parent->children.push_back(hwnd);
 
+  // A procedure that refuses the window has usually said why already.
+  const uint64_t failures = FailuresSoFar();
   if (created->proc(hwnd, WM_CREATE, 0, 0) == -1) {
     DestroyWindow(hwnd);
+    if (FailuresSoFar() == failures) Fail(ERROR_CANCELLED);
     return 0;
   }
-  return Windows().Get(hwnd) ? hwnd : 0;
+  return Windows().Get(hwnd) ? hwnd : Fail(ERROR_INVALID_WINDOW_HANDLE);
 }
 
 BOOL ShowWindow(HWND hWnd, int nCmdShow) {
   Window* w = Windows().Get(hWnd);
-  if (!w) return FALSE;
+  if (!w) return Fail(ERROR_INVALID_WINDOW_HANDLE);
   BOOL was_visible = w->visible;
   w->visible = nCmdShow != SW_HIDE;
   if (w->visible) {
@@ -224,14 +227,14 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow) {
 
 BOOL UpdateWindow(HWND hWnd) {
   Window* w = Windows().Get(hWnd);
-  if (!w) return FALSE;
+  if (!w) return Fail(ERROR_INVALID_WINDOW_HANDLE);
   if (w->visible && w->invalid) SendMessageA(hWnd, WM_PAINT, 0, 0);
   return TRUE;
 }
 
 BOOL DestroyWindow(HWND hWnd) {
   Window* w = Windows().Get(hWnd);
-  if (!w || w->destroying) return FALSE;
+  if (!w || w->destroying) return Fail(ERROR_INVALID_WINDOW_HANDLE);
   DestroyTree(hWnd);
   return TRUE;
 }
@@ -239,26 +242,28 @@ BOOL DestroyWindow(HWND hWnd) {
 BOOL IsWindow(HWND hWnd) { return Windows().Get(hWnd) != nullptr; }
 
 int GetSystemMetrics(int nIndex) {
-  if (nIndex != SM_CXSCREEN && nIndex != SM_CYSCREEN) return 0;
-  if (!EnsureVideo()) return 0;
+  if (nIndex != SM_CXSCREEN && nIndex != SM_CYSCREEN) return Fail(ERROR_INVALID_PARAMETER);
+  if (!EnsureVideo()) return Fail(ERROR_REQUIRES_INTERACTIVE_WINDOWSTATION, NoVideoReason());
   SDL_DisplayMode mode;
-  if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return 0;
+  if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return Fail(ERROR_NOT_SUPPORTED, SDL_GetError());
   return nIndex == SM_CXSCREEN ? mode.w : mode.h;
 }
 
 HWND GetParent(HWND hWnd) {
   Window* w = Windows().Get(hWnd);
-  return w ? w->parent : 0;
+  return w ? w->parent : Fail(ERROR_INVALID_WINDOW_HANDLE);
 }
 
 int GetDlgCtrlID(HWND hWnd) {
   Window* w = Windows().Get(hWnd);
-  return w && w->parent ? w->id : 0;
+  if (!w) return Fail(ERROR_INVALID_WINDOW_HANDLE);
+  return w->parent ? w->id : 0;
 }
 
 BOOL GetWindowRect(HWND hWnd, RECT* lpRect) {
   Window* w = Windows().Get(hWnd);
-  if (!w || !lpRect) return FALSE;
+  if (!w) return Fail(ERROR_INVALID_WINDOW_HANDLE);
+  if (!lpRect) return Fail(ERROR_INVALID_PARAMETER);
   POINT origin = ClientOriginOnScreen(hWnd);
   int left = 0, top = 0, right = 0, bottom = 0;
   if (!w->parent) FrameOf(w->style, &left, &top, &right, &bottom);
@@ -271,14 +276,15 @@ BOOL GetWindowRect(HWND hWnd, RECT* lpRect) {
 
 BOOL GetClientRect(HWND hWnd, RECT* lpRect) {
   Window* w = Windows().Get(hWnd);
-  if (!w || !lpRect) return FALSE;
+  if (!w) return Fail(ERROR_INVALID_WINDOW_HANDLE);
+  if (!lpRect) return Fail(ERROR_INVALID_PARAMETER);
   *lpRect = RECT{0, 0, w->width, w->height};
   return TRUE;
 }
 
 BOOL MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL bRepaint) {
   Window* w = Windows().Get(hWnd);
-  if (!w) return FALSE;
+  if (!w) return Fail(ERROR_INVALID_WINDOW_HANDLE);
   nWidth = std::clamp(nWidth, 0, 16384);
   nHeight = std::clamp(nHeight, 0, 16384);
   if (w->sdl) {
@@ -305,16 +311,16 @@ BOOL MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL bRepaint)
 
 BOOL InvalidateRect(HWND hWnd, const RECT*, BOOL) {
   Window* w = Windows().Get(hWnd);
-  if (!w) return FALSE;
+  if (!w) return Fail(ERROR_INVALID_WINDOW_HANDLE);
   w->invalid = true;
   return TRUE;
 }
 
 int SetWindowRgn(HWND hWnd, HRGN hRgn, BOOL bRedraw) {
   Window* w = Windows().Get(hWnd);
-  if (!w) return 0;
+  if (!w) return Fail(ERROR_INVALID_WINDOW_HANDLE);
   GdiObject* rgn = GdiObjects().Get(hRgn);
-  if (hRgn && (!rgn || rgn->kind != GdiKind::Region)) return 0;
+  if (hRgn && (!rgn || rgn->kind != GdiKind::Region)) return Fail(ERROR_INVALID_HANDLE);
   if (w->region && w->region != hRgn) {
     if (GdiObject* old = GdiObjects().Get(w->region)) old->selected_count = 0;
     DeleteObject(w->region);
@@ -336,21 +342,24 @@ LONG_PTR SetWindowLongPtrA(HWND hWnd, int nIndex, LONG_PTR dwNewLong) {
 
 BOOL SetPropA(HWND hWnd, LPCSTR lpString, HANDLE hData) {
   Window* w = Windows().Get(hWnd);
-  if (!w || !lpString) return FALSE;
+  if (!w) return Fail(ERROR_INVALID_WINDOW_HANDLE);
+  if (!lpString) return Fail(ERROR_INVALID_PARAMETER);
   w->props[lpString] = hData;
   return TRUE;
 }
 
 HANDLE GetPropA(HWND hWnd, LPCSTR lpString) {
   Window* w = Windows().Get(hWnd);
-  if (!w || !lpString) return 0;
+  if (!w) return Fail(ERROR_INVALID_WINDOW_HANDLE);
+  if (!lpString) return Fail(ERROR_INVALID_PARAMETER);
   auto it = w->props.find(lpString);
   return it == w->props.end() ? 0 : it->second;
 }
 
 HANDLE RemovePropA(HWND hWnd, LPCSTR lpString) {
   Window* w = Windows().Get(hWnd);
-  if (!w || !lpString) return 0;
+  if (!w) return Fail(ERROR_INVALID_WINDOW_HANDLE);
+  if (!lpString) return Fail(ERROR_INVALID_PARAMETER);
   auto it = w->props.find(lpString);
   if (it == w->props.end()) return 0;
   HANDLE value = it->second;
@@ -360,10 +369,12 @@ HANDLE RemovePropA(HWND hWnd, LPCSTR lpString) {
 
 HDC BeginPaint(HWND hWnd, PAINTSTRUCT* lpPaint) {
   Window* w = Windows().Get(hWnd);
-  if (!w || !lpPaint) return 0;
+  if (!w) return Fail(ERROR_INVALID_WINDOW_HANDLE);
+  if (!lpPaint) return Fail(ERROR_INVALID_PARAMETER);
   DeviceContext dc;
   dc.window = hWnd;
   HDC hdc = DeviceContexts().Add(dc);
+  if (!hdc) return Fail(ERROR_NOT_ENOUGH_MEMORY);
   *lpPaint = PAINTSTRUCT{};
   lpPaint->hdc = hdc;
   lpPaint->rcPaint = RECT{0, 0, w->width, w->height};
@@ -372,9 +383,9 @@ HDC BeginPaint(HWND hWnd, PAINTSTRUCT* lpPaint) {
 }
 
 BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint) {
-  if (!lpPaint) return FALSE;
+  if (!lpPaint) return Fail(ERROR_INVALID_PARAMETER);
   DeviceContext* dc = DeviceContexts().Get(lpPaint->hdc);
-  if (!dc || dc->window != hWnd) return FALSE;
+  if (!dc || dc->window != hWnd) return Fail(ERROR_DC_NOT_FOUND);
   DeviceContexts().Remove(lpPaint->hdc);
   return TRUE;
 }

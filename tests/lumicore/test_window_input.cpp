@@ -8,6 +8,7 @@
 #include <string>
 
 #include "lumicore/lumicore.h"
+#include "sdl_events.h"
 
 using namespace lumicore;
 
@@ -100,17 +101,8 @@ TEST_F(Window, KeysHeldWhenTheFocusLeavesReadAsReleased) {
   const Uint32 id = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
   ASSERT_NE(id, 0u);
   auto push = [id](Uint32 type, Uint8 window_event) {
-    SDL_Event e{};
-    e.type = type;
-    if (type == SDL_WINDOWEVENT) {
-      e.window.windowID = id;
-      e.window.event = window_event;
-    } else {
-      e.key.windowID = id;
-      e.key.keysym.sym = SDLK_3;
-      e.key.keysym.scancode = SDL_SCANCODE_3;
-    }
-    SDL_PushEvent(&e);
+    sdlevent::Push(type == SDL_WINDOWEVENT ? sdlevent::Window(id, window_event)
+                                           : sdlevent::Key(id, SDL_SCANCODE_3, type == SDL_KEYDOWN));
     MSG m;
     for (int i = 0; i < 10 && PeekMessageA(&m, 0, 0, 0, PM_NOREMOVE); ++i) SetGLMsg();
   };
@@ -315,7 +307,8 @@ TEST(WindowTeardownDeathTest, IsSafeTwice) {
 }
 
 // Every creation failure says its message once, in its box or, where no box
-// can be shown, on stderr, and ends the program with status 1.
+// can be shown, on stderr, then the platform's reason in one line, and ends
+// the program with status 1.
 int PrintBox(LPCSTR text, LPCSTR caption, UINT type) {
   std::fprintf(stderr, "box %u: %s|%s\n", type, caption, text);
   return IDOK;
@@ -327,6 +320,7 @@ TEST(WindowDeathTest, FatalCreationErrors) {
     const char* name;
     void (*run)();
     const char* message;
+    const char* reason;  // a regular expression
   };
   const Case cases[] = {
       {"second window",
@@ -334,9 +328,9 @@ TEST(WindowDeathTest, FatalCreationErrors) {
          CreateOGLWindow("a", 64, 64, 32, false);
          CreateOGLWindow("b", 64, 64, 32, false);
        },
-       "Errore di registro per la rispettiva applicazione!"},
+       "Errore di registro per la rispettiva applicazione!", "the window class is already registered \\(error 1410\\)"},
       {"no window", [] { CreateOGLWindow("a", 0, 600, 32, false); },
-       "Impossibile creare la finestra per la rispettiva applicazione!"},
+       "Impossibile creare la finestra per la rispettiva applicazione!", "a parameter is not valid \\(error 87\\)"},
       {"no context",
        [] {
          // No GL of this version exists, so no context can be made.
@@ -344,21 +338,25 @@ TEST(WindowDeathTest, FatalCreationErrors) {
          SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 9);
          CreateOGLWindow("a", 64, 64, 32, false);
        },
-       "la rispettiva applicazione non è stata inizilizata!"},
+       "la rispettiva applicazione non è stata inizilizata!",
+       "the request is not supported: .*context.* \\(error 50\\)"},
   };
   for (const Case& c : cases) {
     for (const bool box : {true, false}) {
       SCOPED_TRACE(std::string(c.name) + (box ? ", in a box" : ", with no box to show"));
+      const std::string said = box ? std::string("^box 0: Error\\|") + c.message : std::string("^Error: ") + c.message;
       EXPECT_EXIT(
           {
-            // No display to show a box on but the offscreen one, which has none.
+            // No display to show a box on but the offscreen one, which has
+            // none, and no helper program (zenity) that SDL could show one
+            // with instead.
             unsetenv("DISPLAY");
             unsetenv("WAYLAND_DISPLAY");
+            setenv("PATH", "", 1);
             if (box) PlatformSetMessageBoxHook(PrintBox);
             c.run();
           },
-          ::testing::ExitedWithCode(1),
-          box ? std::string("^box 0: Error\\|") + c.message + "\n$" : std::string("^Error: ") + c.message + "\n$");
+          ::testing::ExitedWithCode(1), said + "\n[^:\n]+: the window could not be made: " + c.reason + "\n$");
     }
   }
 }

@@ -10,6 +10,7 @@
 
 #include "internal.h"
 #include "platform/win32.h"
+#include "sdl_events.h"
 
 namespace {
 
@@ -313,23 +314,9 @@ class Input : public Platform {
     g_log.clear();
   }
   void Key(SDL_Keycode sym, SDL_Scancode scan, Uint16 mod, bool down) {
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.windowID = sdl_id_;
-    e.key.keysym.sym = sym;
-    e.key.keysym.scancode = scan;
-    e.key.keysym.mod = mod;
-    SDL_PushEvent(&e);
+    sdlevent::Push(sdlevent::Key(sdl_id_, scan, down, mod, sym));
   }
-  void Motion(int x, int y, Uint32 state = 0) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.windowID = sdl_id_;
-    e.motion.x = x;
-    e.motion.y = y;
-    e.motion.state = state;
-    SDL_PushEvent(&e);
-  }
+  void Motion(int x, int y, Uint32 state = 0) { sdlevent::Push(sdlevent::Motion(sdl_id_, x, y, state)); }
   HWND top_ = 0, child_ = 0;
   Uint32 sdl_id_ = 0;
 };
@@ -405,12 +392,10 @@ TEST_F(Input, KeysHeldWhenTheFocusLeavesGoUp) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     for (const Step& step : c.steps) {
-      SDL_Event e{};
       if (step.what == Step::Lost || step.what == Step::Gained) {
-        e.type = SDL_WINDOWEVENT;
-        e.window.windowID = step.window ? step.window : sdl_id_;
-        e.window.event = step.what == Step::Lost ? SDL_WINDOWEVENT_FOCUS_LOST : SDL_WINDOWEVENT_FOCUS_GAINED;
-        SDL_PushEvent(&e);
+        sdlevent::Push(sdlevent::Window(step.window ? step.window : sdl_id_, step.what == Step::Lost
+                                                                              ? SDL_WINDOWEVENT_FOCUS_LOST
+                                                                              : SDL_WINDOWEVENT_FOCUS_GAINED));
       } else if (step.what == Step::AltDown) {
         Key(SDLK_2, SDL_SCANCODE_2, KMOD_LALT, true);
       } else {
@@ -428,11 +413,7 @@ TEST_F(Input, KeysHeldWhenTheFocusLeavesGoUp) {
     }
     EXPECT_EQ(got, c.messages);
     // Whatever the case left held goes, so the next case starts with none.
-    SDL_Event lost{};
-    lost.type = SDL_WINDOWEVENT;
-    lost.window.windowID = sdl_id_;
-    lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
-    SDL_PushEvent(&lost);
+    sdlevent::Push(sdlevent::Window(sdl_id_, SDL_WINDOWEVENT_FOCUS_LOST));
     Drain();
   }
 }
@@ -487,11 +468,7 @@ TEST_F(Input, MouseMovesCoalesce) {
 }
 
 TEST_F(Input, CloseRequestBecomesWmClose) {
-  SDL_Event e{};
-  e.type = SDL_WINDOWEVENT;
-  e.window.windowID = sdl_id_;
-  e.window.event = SDL_WINDOWEVENT_CLOSE;
-  SDL_PushEvent(&e);
+  sdlevent::Push(sdlevent::Window(sdl_id_, SDL_WINDOWEVENT_CLOSE));
   MSG m;
   ASSERT_TRUE(PeekMessageA(&m, 0, 0, 0, PM_REMOVE));
   EXPECT_EQ(m.message, UINT(WM_CLOSE));

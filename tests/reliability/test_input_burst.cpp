@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "sdl_events.h"
 #include "umbrafield.h"
 
 namespace {
@@ -65,38 +66,19 @@ struct Burst {
 Burst MakeBurst(Uint32 window, int count) {
   Burst b;
   auto key = [&](SDL_Scancode s, bool down) {
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.windowID = window;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.scancode = s;
-    e.key.keysym.sym = SDL_GetKeyFromScancode(s);
-    b.events.push_back(e);
+    b.events.push_back(sdlevent::Key(window, s, down));
     const int vk = VirtualKeyOf(s);
     b.messages.push_back({UINT(down ? WM_KEYDOWN : WM_KEYUP), WPARAM(vk)});
     if (down) b.chars.push_back({WM_CHAR, WPARAM(vk >= 'A' && vk <= 'Z' ? vk + ('a' - 'A') : vk)});
     b.held[vk] = down;
   };
   auto button = [&](bool down, int x, int y) {
-    SDL_Event e{};
-    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    e.button.windowID = window;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.button.x = x;
-    e.button.y = y;
-    b.events.push_back(e);
+    b.events.push_back(sdlevent::Button(window, SDL_BUTTON_LEFT, down, x, y));
     b.messages.push_back({UINT(down ? WM_LBUTTONDOWN : WM_LBUTTONUP), 0});
   };
   // Consecutive moves coalesce into the last one, as on Windows.
   auto move = [&](int x, int y, bool follows_move) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.windowID = window;
-    e.motion.state = SDL_BUTTON_LMASK;
-    e.motion.x = x;
-    e.motion.y = y;
-    b.events.push_back(e);
+    b.events.push_back(sdlevent::Motion(window, x, y, SDL_BUTTON_LMASK));
     if (!follows_move) b.messages.push_back({WM_MOUSEMOVE, MK_LBUTTON});
     b.last_x = x;
     b.last_y = y;
@@ -163,7 +145,7 @@ TEST_F(DemoWindow, BurstOfQueuedInputIsHandledOnePerFrameInOrder) {
   const float xrot = lumicore::XRot, yrot = lumicore::YRot;
   Burst burst = MakeBurst(window_id_, 3000);
   ASSERT_GE(burst.events.size(), 3000u);
-  for (SDL_Event& e : burst.events) ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+  for (const SDL_Event& e : burst.events) ASSERT_TRUE(sdlevent::Push(e)) << SDL_GetError();
 
   std::vector<Expected> all = burst.messages;
   all.insert(all.end(), burst.chars.begin(), burst.chars.end());
@@ -196,13 +178,7 @@ TEST_F(DemoWindow, BurstOfQueuedInputIsHandledOnePerFrameInOrder) {
 }
 
 TEST_F(DemoWindow, EscapeAfterTheBurstStillEndsTheLoop) {
-  SDL_Event e{};
-  e.type = SDL_KEYDOWN;
-  e.key.windowID = window_id_;
-  e.key.state = SDL_PRESSED;
-  e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
-  e.key.keysym.sym = SDLK_ESCAPE;
-  ASSERT_EQ(SDL_PushEvent(&e), 1);
+  ASSERT_TRUE(sdlevent::Push(sdlevent::Key(window_id_, SDL_SCANCODE_ESCAPE, true)));
   umbrafield::LoopPass();
   EXPECT_EQ(lumicore::Msg_.message, UINT(WM_KEYDOWN));
   EXPECT_EQ(lumicore::Msg_.wParam, WPARAM(VK_ESCAPE));

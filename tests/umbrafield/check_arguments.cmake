@@ -3,8 +3,16 @@
 # that a program that opened anything would fail. Passes when it exits with
 # STATUS, its first line on STREAM (stdout or stderr) is LINE (or starts with
 # it, when LINE ends in "..."), the other stream is empty, a refusal on
-# stderr is one line, and WORK is still empty afterwards.
+# stderr is one line of at most 512 bytes, and WORK is still empty afterwards.
+# In ARGS, <LF>, <TAB> and <ESC> stand for a line feed, a tab and an escape,
+# and <LONG> for 100000 letters.
 separate_arguments(args UNIX_COMMAND "${ARGS}")
+string(ASCII 27 escape)
+string(REPEAT "a" 100000 long)
+list(TRANSFORM args REPLACE "<LF>" "\n")
+list(TRANSFORM args REPLACE "<TAB>" "\t")
+list(TRANSFORM args REPLACE "<ESC>" "${escape}")
+list(TRANSFORM args REPLACE "<LONG>" "${long}")
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 execute_process(
@@ -27,6 +35,10 @@ else()
   list(LENGTH newlines lines)
   if(NOT lines EQUAL 1)
     message(FATAL_ERROR "${what}: ${lines} lines on stderr, not one:\n${err}")
+  endif()
+  string(LENGTH "${err}" bytes)
+  if(bytes GREATER 512)
+    message(FATAL_ERROR "${what}: a line of ${bytes} bytes on stderr")
   endif()
 endif()
 if(NOT other STREQUAL "")

@@ -64,15 +64,16 @@ if(n LESS 100000)
   message(FATAL_ERROR "the textured picture differs from the untextured one in only ${n} pixels")
 endif()
 
-# One texture missing from a copy of the folder: exactly one line, naming it
-# and the folder.
+# One texture missing from a copy of the folder: exactly one line, naming it,
+# the folder and the platform's reason.
 foreach(t Floor04.bmp stoneblocks.bmp marmorizato.bmp)
   file(COPY "${TEXTURES}/${t}" DESTINATION "${work}/one_missing")
 endforeach()
 run("${work}/one_missing" "${work}/one_missing.png")
 string(REGEX MATCHALL "[^\n]*\n" lines "${err}")
 list(LENGTH lines count)
-if(NOT count EQUAL 1 OR NOT err MATCHES "^umbrafield-shot: cannot read the texture rock\\.bmp in ${work}/one_missing")
+set(reason " \\(its objects are drawn untextured\\): the file does not exist \\(error 2\\)\n$")
+if(NOT count EQUAL 1 OR NOT err MATCHES "^umbrafield-shot: cannot read the texture rock\\.bmp in ${work}/one_missing${reason}")
   message(FATAL_ERROR "with rock.bmp missing, stderr is not one line naming it and the folder:\n${err}")
 endif()
 differing("${work}/one_missing.png" "${work}/reference.png" n)

@@ -14,6 +14,7 @@
 #include "demo_fixture.h"
 #include "gl_context.h"
 #include "headless.h"
+#include "sdl_events.h"
 
 using namespace lumicore;
 using namespace umbrafield;
@@ -419,11 +420,7 @@ TEST_F(Frame, OnePassDrawsAnyFrameAsTheLoopDoes) {
 // after the pass in which the window procedure cleared Active, and the
 // program ends with status 0, also when the window was already destroyed.
 void PushWindowEvent(Uint8 event) {
-  SDL_Event e{};
-  e.type = SDL_WINDOWEVENT;
-  e.window.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
-  e.window.event = event;
-  SDL_PushEvent(&e);
+  sdlevent::Push(sdlevent::Window(SDL_GetWindowID(SDL_GL_GetCurrentWindow()), event));
 }
 
 TEST(FrameLoopDeathTest, EveryEndingExitsWithZero) {

@@ -98,8 +98,9 @@ HWND WindowCreate(const char* pcApplicationName);
 bool WindowInit(HWND hParent);
 
 // Shows the message in a box captioned "Error" (where no box can be shown,
-// "Error: <message>" on stderr instead) and ends the program with exit
-// status 1, so that a script sees that the window could not be made.
+// "Error: <message>" on stderr instead), says on stderr in one line the
+// platform's reason (its last error, in words) and ends the program with
+// exit status 1, so that a script sees that the window could not be made.
 [[noreturn]] void ThrowError(const char* pcErrorMessage);
 
 // ------------------------------------------------------------------- input

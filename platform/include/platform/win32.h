@@ -374,9 +374,42 @@ struct XFORM;
 #define GMEM_FIXED 0x0000u
 #define GMEM_MOVEABLE 0x0002u
 
+// Last errors (GetLastError)
+#define ERROR_SUCCESS 0
+#define ERROR_FILE_NOT_FOUND 2
+#define ERROR_ACCESS_DENIED 5
+#define ERROR_INVALID_HANDLE 6
+#define ERROR_NOT_ENOUGH_MEMORY 8
+#define ERROR_INVALID_DATA 13
+#define ERROR_READ_FAULT 30
+#define ERROR_NOT_SUPPORTED 50
+#define ERROR_INVALID_PARAMETER 87
+#define ERROR_OPEN_FAILED 110
+#define ERROR_INSUFFICIENT_BUFFER 122
+#define ERROR_MOD_NOT_FOUND 126
+#define ERROR_DISCARDED 157
+#define ERROR_NOT_LOCKED 158
+#define ERROR_BUSY 170
+#define ERROR_CANCELLED 1223
+#define ERROR_INVALID_WINDOW_HANDLE 1400
+#define ERROR_TLW_WITH_WSCHILD 1406
+#define ERROR_CANNOT_FIND_WND_CLASS 1407
+#define ERROR_CLASS_ALREADY_EXISTS 1410
+#define ERROR_CLASS_DOES_NOT_EXIST 1411
+#define ERROR_DC_NOT_FOUND 1425
+#define ERROR_REQUIRES_INTERACTIVE_WINDOWSTATION 1459
+#define ERROR_RESOURCE_NAME_NOT_FOUND 1814
+#define ERROR_INVALID_PIXEL_FORMAT 2000
+
 // ------------------------------------------------------------------ functions
 // Process
 HMODULE GetModuleHandleA(LPCSTR lpModuleName);
+
+// The calling thread's last error: every call of this layer that fails sets
+// it (an ERROR_ code above); most calls that succeed leave it as it was, so
+// a caller that must know sets it to ERROR_SUCCESS first.
+DWORD GetLastError(void);
+void SetLastError(DWORD dwErrCode);
 
 // Window classes
 ATOM RegisterClassA(const WNDCLASSA* lpWndClass);
@@ -508,6 +541,12 @@ void PlatformSetSwapInterval(int interval);
 // tried or that none is set, valid for the whole run. The layer then leaves
 // saying it to the program.
 BOOL PlatformOpenDisplay(const char** reason);
+
+// The last error in words, for a program's one line: what its code means,
+// SDL's or the system's own words when the failure came from them, and the
+// code, as in "the window class is already registered (error 1410)". Valid
+// until the next call of this function on the thread.
+LPCSTR PlatformLastErrorText(void);
 
 // Testing hook: when set, message boxes ask this function instead of a person.
 typedef int (*PlatformMessageBoxHook)(LPCSTR text, LPCSTR caption, UINT type);

@@ -12,6 +12,16 @@ namespace {
 // Files larger than this are not textures, button images or cursors.
 constexpr long kMaxFileBytes = 256L << 20;
 
+bool SdlReadsAsIs(const BmpHeader& h) {
+  if (h.color_bytes != 4 || h.colors_in_file != h.colors) return false;
+  if (h.compression == BI_RGB) return true;
+  if (h.compression != BI_BITFIELDS) return false;
+  if (h.bits == 16) return true;
+  for (uint32_t mask : h.masks)
+    if (mask != 0 && mask != 0xFFu && mask != 0xFF00u && mask != 0xFF0000u && mask != 0xFF000000u) return false;
+  return true;
+}
+
 }  // namespace
 
 bool ReadBmpFile(const char* path, std::vector<uint8_t>& data) {
@@ -33,12 +43,16 @@ bool ReadBmpFile(const char* path, std::vector<uint8_t>& data) {
 
 // SDL's decoder trusts the header: it allocates width x height pixels before
 // reading any and has no notion of a file that ends early, so it sees only
-// files the one reader has taken. Its surface follows SDL's conventions (top
-// row first, an all-zero fourth byte read as opaque), which suit a cursor.
+// files the one reader has taken, and of those only the ones whose every
+// part is there as SDL reads it: a Windows information header, uncompressed
+// rows, a whole colour table, 32-bit masks on whole bytes. Its surface
+// follows SDL's conventions (top row first, an all-zero fourth byte read as
+// opaque), which suit a cursor.
 SDL_Surface* LoadBmpSurface(const char* path) {
   std::vector<uint8_t> data;
   BmpHeader header;
   if (!ReadBmpFile(path, data) || !ParseBmpHeader(data.data(), data.size(), header)) return nullptr;
+  if (!SdlReadsAsIs(header)) return nullptr;
   SDL_RWops* stream = SDL_RWFromConstMem(data.data(), int(data.size()));
   if (!stream) return nullptr;
   return SDL_LoadBMP_RW(stream, 1);

@@ -235,11 +235,7 @@ TEST_F(Texture, ThirtyTwoBitFileWithTenBitMasksGivesScaledTexels) {
     h.masks = f.masks;
     std::vector<std::vector<uint8_t>> rows(2);
     for (int r = 0; r < 2; ++r)
-      for (const auto& p : pixels[r]) {
-        uint32_t v = 0;
-        for (size_t i = 0; i < 4; ++i) v |= bmpfix::Place(p[i], f.masks[i]);
-        bmpfix::Append32(rows[size_t(r)], v);
-      }
+      for (const auto& p : pixels[r]) bmpfix::Append32(rows[size_t(r)], bmpfix::Pack(p, f.masks));
     TextureLoadID(Write("ten_bits.bmp", bmpfix::Build(h, {}, rows)).c_str(), 11);
     EXPECT_EQ(Level0(GL_TEXTURE_INTERNAL_FORMAT), GL_RGBA);
     const auto texels = Texels(GL_RGBA, 4);

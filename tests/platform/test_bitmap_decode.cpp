@@ -368,9 +368,7 @@ TEST_P(AnyMasks, ScaleEachChannelToAByte) {
   h.masks = c.masks;
   std::vector<uint8_t> row;
   for (const auto& p : c.pixels) {
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= bmpfix::Place(p[size_t(i)], c.masks[size_t(i)]);
-    bmpfix::Append32(row, v);
+    bmpfix::Append32(row, bmpfix::Pack(p, c.masks));
     if (c.bits == 16) row.resize(row.size() - 2);
   }
   const Seen seen = LoadAndSee(std::string("masks_") + c.name + ".bmp", bmpfix::Build(h, {}, {row}));

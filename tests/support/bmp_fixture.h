@@ -160,11 +160,16 @@ inline std::vector<uint8_t> BuildRle(int32_t width, int32_t height, const std::v
   return BuildRaw(h, colors, stream.bytes);
 }
 
-// `value` placed under a contiguous channel mask.
-inline uint32_t Place(uint32_t value, uint32_t mask) {
-  int shift = 0;
-  while (shift < 31 && !(mask & (1u << shift))) ++shift;
-  return (value << shift) & mask;
+// A pixel of red, green, blue and alpha, each placed under its contiguous
+// mask (a channel whose mask is 0 is left out).
+inline uint32_t Pack(const std::array<uint32_t, 4>& channels, const std::array<uint32_t, 4>& masks) {
+  uint32_t pixel = 0;
+  for (size_t i = 0; i < 4; ++i) {
+    int shift = 0;
+    while (shift < 31 && !(masks[i] & (1u << shift))) ++shift;
+    pixel |= (channels[i] << shift) & masks[i];
+  }
+  return pixel;
 }
 
 // A 32-bit pixel appended to a row, little-endian.

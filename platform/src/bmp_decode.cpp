@@ -25,12 +25,6 @@ int ByteOf(uint32_t mask) {
   return byte;
 }
 
-bool OnWholeBytes(const uint32_t masks[4]) {
-  for (int i = 0; i < 4; ++i)
-    if (masks[i] && masks[i] != 0xFFu << (8 * ByteOf(masks[i]))) return false;
-  return true;
-}
-
 // One row of 32-bit pixels whose red, green and blue lie in the bytes the
 // masks give: out in blue, green, red order, the fourth byte (alpha, or the
 // byte no mask claims) last, as a BI_RGB file holds them.
@@ -164,7 +158,7 @@ void DecodeBmp(const uint8_t* data, size_t size, const BmpHeader& header, GdiBit
     return;
   }
   const bool wide = masked && header.bits == 32;
-  const bool scale = wide && !OnWholeBytes(header.masks);
+  const bool scale = wide && !MasksOnWholeBytes(header.masks);
   const size_t row_bytes = (size_t(header.width) * size_t(header.bits) + 7) / 8;
   for (int row = 0; row < header.rows; ++row) {
     // Row 0 of the bitmap is the image's bottom row.

@@ -16,10 +16,7 @@ bool SdlReadsAsIs(const BmpHeader& h) {
   if (h.color_bytes != 4 || h.colors_in_file != h.colors) return false;
   if (h.compression == BI_RGB) return true;
   if (h.compression != BI_BITFIELDS) return false;
-  if (h.bits == 16) return true;
-  for (uint32_t mask : h.masks)
-    if (mask != 0 && mask != 0xFFu && mask != 0xFF00u && mask != 0xFF0000u && mask != 0xFF000000u) return false;
-  return true;
+  return h.bits == 16 || MasksOnWholeBytes(h.masks);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ namespace {
 // The widest or tallest image accepted; keeps every size computation small.
 constexpr int64_t kMaxSide = 1 << 16;
 // A run-length file may describe a bitmap larger than itself, up to this
-// many bytes (a 8192 by 8192 image of 8 bits); a larger one is refused
+// many bytes (an 8192 by 8192 image of 8 bits); a larger one is refused
 // rather than allocated from a few bytes of stream.
 constexpr uint64_t kMaxExpandedBytes = uint64_t(64) << 20;
 
@@ -99,6 +99,14 @@ uint32_t ChannelToByte(uint32_t pixel, uint32_t mask) {
   const uint64_t top = mask >> shift;
   const uint64_t value = (pixel & mask) >> shift;
   return uint32_t((value * 255 + top / 2) / top);
+}
+
+bool MasksOnWholeBytes(const uint32_t masks[4]) {
+  for (int i = 0; i < 4; ++i)
+    if (masks[i] != 0 && masks[i] != 0xFFu && masks[i] != 0xFF00u && masks[i] != 0xFF0000u &&
+        masks[i] != 0xFF000000u)
+      return false;
+  return true;
 }
 
 int BmpDepthField(const uint8_t* data, size_t size) {

@@ -30,6 +30,9 @@ int64_t DibStride(int64_t width, int bits);
 // value * 255 / largest value, rounded to the nearest; 0 for an empty mask.
 uint32_t ChannelToByte(uint32_t pixel, uint32_t mask);
 
+// True when each of the four masks is 0 or one whole byte of a 32-bit pixel.
+bool MasksOnWholeBytes(const uint32_t masks[4]);
+
 // The depth field (biBitCount) as the texture depth probe reads it from the
 // first `size` bytes of a file, unchecked otherwise: 0 when they are fewer
 // than both headers, do not start with "BM", or hold the core header.

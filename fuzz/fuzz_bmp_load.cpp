@@ -1,8 +1,9 @@
 // LoadImageA on arbitrary bytes: it takes exactly the files the header
 // reader takes, and gives a bitmap whose description matches the header and
-// its own pixel buffer; every pixel byte is read so that the sanitizers see
-// any overrun. SDL's surface for cursors is made only from files the reader
-// took, at their size.
+// its own pixel buffer, with the colour table the header states (and one
+// black entry more for a run-length image that needs it); every pixel byte
+// is read so that the sanitizers see any overrun. SDL's surface for cursors
+// is made only from files the reader took, at their size.
 #include <cstdlib>
 
 #include "bmp_header.h"
@@ -11,12 +12,16 @@
 
 namespace {
 
+bool RunLength(const platform::BmpHeader& h) { return h.compression == BI_RLE8 || h.compression == BI_RLE4; }
+
 // Whatever the reader says lies inside the file does.
 void CheckHeader(const platform::BmpHeader& h, size_t size) {
   if (h.width <= 0 || h.rows <= 0 || !platform::DibDepthValid(h.bits)) std::abort();
   if (h.stride != size_t(platform::DibStride(h.width, h.bits))) std::abort();
-  if (h.colors_at + 4 * size_t(h.colors) > h.pixels_at) std::abort();
-  if (h.pixels_at > size || h.stride * size_t(h.rows) > size - h.pixels_at) std::abort();
+  if (h.colors > (h.bits <= 8 ? 1 << h.bits : 0) || h.colors_in_file < 0 || h.colors_in_file > h.colors)
+    std::abort();
+  if (h.colors_at + h.color_bytes * size_t(h.colors_in_file) > h.pixels_at || h.pixels_at > size) std::abort();
+  if (RunLength(h) ? h.top_down : h.stride * size_t(h.rows) > size - h.pixels_at) std::abort();
 }
 
 }  // namespace
@@ -44,7 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const platform::GdiObject* object = platform::GdiObjects().Get(bitmap);
   if (!object || object->bitmap.top_down) std::abort();
   if (object->bitmap.pixels.size() != size_t(bm.bmWidthBytes) * size_t(bm.bmHeight)) std::abort();
-  if (object->bitmap.colors.size() > (bm.bmBitsPixel <= 8 ? size_t(1) << bm.bmBitsPixel : 0)) std::abort();
+  const size_t colors = object->bitmap.colors.size();
+  if (colors > (bm.bmBitsPixel <= 8 ? size_t(1) << bm.bmBitsPixel : 0)) std::abort();
+  if (colors != size_t(header.colors) && !(RunLength(header) && colors == size_t(header.colors) + 1)) std::abort();
   unsigned sum = 0;
   const auto* bytes = static_cast<const uint8_t*>(bm.bmBits);
   for (size_t i = 0; i < object->bitmap.pixels.size(); ++i) sum += bytes[i];

@@ -3,11 +3,17 @@
 // nothing left behind in the object tables.
 #include <cstdlib>
 
+#include "bmp_header.h"
 #include "fuzz_harness.h"
 #include "internal.h"
 #include "lumicore/lumicore.h"
 
 namespace {
+
+// As many pixels as 64 KiB of 1-bit rows hold. A run-length file of a few
+// bytes may describe millions more, which would make every input slow to
+// check pixel by pixel without finding anything new.
+constexpr int64_t kMaxCheckedPixels = int64_t(1) << 19;
 
 int LiveObjects() {
   int count = 0;
@@ -25,6 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t* tail = data + size - 4;
   const COLORREF trans = RGB(tail[0], tail[1], tail[2]);
   const BYTE tolerance = tail[3];
+  platform::BmpHeader header;
+  if (platform::ParseBmpHeader(data, size, header) && int64_t(header.width) * header.rows > kMaxCheckedPixels)
+    return 0;
   const int before = LiveObjects();
   HRGN rgn = lumicore::BitmapToRegion(fuzzbmp::InputPath().c_str(), trans, tolerance);
   if (!rgn) {

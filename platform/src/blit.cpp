@@ -50,14 +50,6 @@ int LowBit(uint32_t mask) {
   return shift;
 }
 
-uint32_t Expand(uint32_t value, uint32_t mask) {
-  if (!mask) return 0;
-  int shift = LowBit(mask);
-  uint64_t top = mask >> shift;
-  uint64_t v = (value & mask) >> shift;
-  return uint32_t((v * 255 + top / 2) / top);
-}
-
 uint32_t Reduce(uint32_t channel, uint32_t mask) {
   if (!mask) return 0;
   int shift = LowBit(mask);
@@ -74,6 +66,9 @@ void DecodeRow(const GdiBitmap& b, int x, int y, int count, uint32_t* out) {
   DefaultMasks(b, masks);
   // The usual 8-8-8 layout needs no channel scaling.
   const bool plain = masks[0] == 0xFF0000 && masks[1] == 0x00FF00 && masks[2] == 0x0000FF;
+  auto scaled = [&masks](uint32_t v) {
+    return (ChannelToByte(v, masks[0]) << 16) | (ChannelToByte(v, masks[1]) << 8) | ChannelToByte(v, masks[2]);
+  };
   for (int i = 0; i < count; ++i) {
     int px = x + i;
     uint32_t color = 0;
@@ -90,7 +85,7 @@ void DecodeRow(const GdiBitmap& b, int x, int y, int count, uint32_t* out) {
       }
       case 16: {
         uint32_t v = uint32_t(row[2 * px]) | (uint32_t(row[2 * px + 1]) << 8);
-        color = (Expand(v, masks[0]) << 16) | (Expand(v, masks[1]) << 8) | Expand(v, masks[2]);
+        color = scaled(v);
         break;
       }
       case 24:
@@ -99,8 +94,7 @@ void DecodeRow(const GdiBitmap& b, int x, int y, int count, uint32_t* out) {
       case 32: {
         uint32_t v;
         std::memcpy(&v, row + 4 * px, 4);
-        color = plain ? v & 0xFFFFFF
-                      : (Expand(v, masks[0]) << 16) | (Expand(v, masks[1]) << 8) | Expand(v, masks[2]);
+        color = plain ? v & 0xFFFFFF : scaled(v);
         break;
       }
     }

@@ -13,6 +13,13 @@ namespace {
 // Files larger than this are not textures, button images or cursors.
 constexpr long kMaxFileBytes = 256L << 20;
 
+bool SdlReadsAsIs(const BmpHeader& h) {
+  if (h.color_bytes != 4 || h.colors_in_file != h.colors) return false;
+  if (h.compression == BI_RGB) return true;
+  if (h.compression != BI_BITFIELDS) return false;
+  return h.bits == 16 || MasksOnWholeBytes(h.masks);
+}
+
 }  // namespace
 
 bool ReadBmpFile(const char* path, std::vector<uint8_t>& data) {
@@ -36,13 +43,18 @@ bool ReadBmpFile(const char* path, std::vector<uint8_t>& data) {
 
 // SDL's decoder trusts the header: it allocates width x height pixels before
 // reading any and has no notion of a file that ends early, so it sees only
-// files the one reader has taken. Its surface follows SDL's conventions (top
-// row first, an all-zero fourth byte read as opaque), which suit a cursor.
+// files the one reader has taken, and of those only the ones whose every
+// part is there as SDL reads it: a Windows information header, uncompressed
+// rows, a whole colour table, 32-bit masks on whole bytes. Its surface
+// follows SDL's conventions (top row first, an all-zero fourth byte read as
+// opaque), which suit a cursor.
 SDL_Surface* LoadBmpSurface(const char* path) {
   std::vector<uint8_t> data;
   BmpHeader header;
   if (!ReadBmpFile(path, data)) return nullptr;
   if (!ParseBmpHeader(data.data(), data.size(), header)) return Fail(ERROR_INVALID_DATA, kNotABmp);
+  // Kinds SDL's decoder does not read as bitmaps do are no cursors.
+  if (!SdlReadsAsIs(header)) return Fail(ERROR_INVALID_DATA, kNotABmp);
   SDL_RWops* stream = SDL_RWFromConstMem(data.data(), int(data.size()));
   if (!stream) return Fail(ERROR_NOT_ENOUGH_MEMORY, SDL_GetError());
   SDL_Surface* surface = SDL_LoadBMP_RW(stream, 1);

@@ -23,11 +23,13 @@
 //   message_box.cpp    message boxes                            -> x11_display
 //   blit.cpp           BitBlt, converting pixel formats         -> gdi, bmp_header, init
 //   gdi.cpp            device contexts, DIB sections, palettes  -> gdi_objects, bmp_header, init
-//   bitmap.cpp         LoadImageA                               -> bmp_file, bmp_header, init
+//   bitmap.cpp         LoadImageA                               -> bmp_file, bmp_decode, bmp_header, init
 //   gdi_objects.cpp    stock objects, GetObjectA, DeleteObject  -> init
 //   region.cpp         regions                                  -> init
 //   memory.cpp         movable global memory                    -> init
 //   bmp_file.cpp       BMP files read, SDL surfaces of them     -> bmp_header, SDL
+//   bmp_decode.cpp     a BMP file's pixels and colours decoded
+//                      into a bitmap (rows, masks, RLE8, RLE4)  -> bmp_header
 //   bmp_header.cpp     the one BMP header reader, DIB layout    -> nothing
 //   init.cpp           the handle tables and video start-up     -> x11_display
 //   x11_display.cpp    the X display watched: a lost connection
@@ -310,6 +312,17 @@ extern const PALETTEENTRY kStaticColors[20];
 // ------------------------------------------------------------------- gdi.cpp
 // The bitmap a memory DC draws into (its default one when none is selected).
 GdiBitmap* BitmapOf(const DeviceContext& dc);
+
+// ------------------------------------------------------------ bmp_decode.cpp
+struct BmpHeader;
+// Fills `out` with the bitmap that a BMP file makes, from the whole file
+// (`data`, `size` bytes) and the header ParseBmpHeader read from it: the
+// file's depth (an RLE8 or RLE4 file gives an 8 or 4-bit bitmap), rows bottom
+// row first, 32-bit pixels as blue, green, red and a fourth byte (channels
+// under masks of any width scaled to bytes), 16-bit pixels with their masks,
+// the colour table with the entries the file lacks black. Pixels that a
+// run-length stream never sets are black. Throws std::bad_alloc.
+void DecodeBmp(const uint8_t* data, size_t size, const BmpHeader& header, GdiBitmap& out);
 
 // -------------------------------------------------------------- bmp_file.cpp
 // Headers are read by bmp_header.h alone.

@@ -69,6 +69,63 @@ std::string WriteBmp(const std::string& name, const Picture& pic, int bits, bool
   return path;
 }
 
+// A delta in a run-length file: where it starts (row from the bottom,
+// column) and how far it moves (right, up); the pixels it passes are black.
+struct Delta {
+  int row, x;
+  uint8_t right, up;
+};
+
+// Writes the picture as an RLE8 file (runs of one colour, a row at a time
+// from the bottom), with the delta if one is given.
+std::string WriteRle8(const std::string& name, const Picture& pic, const Delta* delta = nullptr) {
+  const int h = int(pic.size()), w = int(pic[0].size());
+  std::vector<uint32_t> table;
+  std::map<uint32_t, uint8_t> index;
+  for (const auto& row : pic)
+    for (uint32_t c : row)
+      if (!index.count(c)) {
+        index[c] = uint8_t(table.size());
+        table.push_back(c);
+      }
+  auto delta_at = [delta](int r, int x) { return delta && r == delta->row && x == delta->x; };
+  bmpfix::RleStream stream;
+  for (int r = 0, x = 0; r < h; ++r, x = 0) {
+    while (x < w) {
+      if (delta_at(r, x)) {
+        stream.Delta(delta->right, delta->up);
+        x += delta->right;
+        r += delta->up;
+        continue;
+      }
+      const auto& src = pic[size_t(h - 1 - r)];
+      int run = 1;
+      while (x + run < w && run < 255 && src[size_t(x + run)] == src[size_t(x)] && !delta_at(r, x + run)) ++run;
+      stream.Run(uint8_t(run), index[src[size_t(x)]]);
+      x += run;
+    }
+    stream.EndOfLine();
+  }
+  stream.EndOfBitmap();
+  std::string path = TempDir() + "/" + name;
+  EXPECT_TRUE(bmpfix::WriteFile(path, bmpfix::BuildRle(w, h, table, stream)));
+  return path;
+}
+
+// The picture with the pixels a delta passes over black.
+Picture PassedOver(Picture pic, const Delta& delta) {
+  const int h = int(pic.size()), w = int(pic[0].size());
+  for (int r = delta.row, x = delta.x; r < delta.row + delta.up || x < delta.x + delta.right; ++x) {
+    if (x == w) {
+      x = -1;
+      ++r;
+      continue;
+    }
+    pic[size_t(h - 1 - r)][size_t(x)] = 0;
+  }
+  return pic;
+}
+
 // A picture from text: '#' red, '.' magenta, ',' near-magenta, 'o' (254,0,255).
 Picture FromText(const std::vector<std::string>& lines) {
   Picture pic;
@@ -424,6 +481,49 @@ TEST_F(ButtonTest, PaintsTheImageOfItsState) {
         ASSERT_EQ(w->backing[size_t(y) * kButtonW + x] & 0xFFFFFF, expected[y][x]) << c.name << " " << x << "," << y;
   }
   DrainCommands();
+  DestroyWindow(b);
+}
+
+// A button drawn from RLE8 files: it takes the image's size, its shape
+// leaves out the magenta corners and keeps the black that a delta leaves,
+// and it paints the decoded pictures.
+TEST_F(ButtonTest, RunLengthImagesGiveItsSizeShapeAndPictures) {
+  const Delta delta{4, 8, 4, 1};  // from column 8 of row 4 (from the bottom) to column 12 of row 5
+  const Picture normal = PassedOver(ButtonPicture(kRed), delta);
+  WriteRle8("rleN.BMP", ButtonPicture(kRed), &delta);
+  WriteRle8("rleH.BMP", ButtonPicture(kBlue));
+  WriteBmp("rleP.BMP", ButtonPicture(kGreen), 24);
+  HWND b = MakeButton("rle", 3, 19, 12);
+  ASSERT_NE(b, 0u);
+  platform::Window* w = platform::Windows().Get(b);
+  EXPECT_EQ(w->width, kButtonW);
+  EXPECT_EQ(w->height, kButtonH);
+  HRGN hit = GetPropA(b, "HOVERBUTTONREGION");
+  ASSERT_NE(hit, 0u);
+  for (HRGN rgn : {w->region, hit})
+    for (int y = 0; y < kButtonH; ++y)
+      for (int x = 0; x < kButtonW; ++x)
+        EXPECT_EQ(PtInRegion(rgn, x, y) != FALSE, normal[y][x] != kMagenta && normal[y][x] != kNearMagenta)
+            << x << "," << y;
+  EXPECT_EQ(normal[kButtonH - 5][10], 0u) << "the delta passes over this pixel";
+  EXPECT_EQ(normal[kButtonH - 6][11], 0u) << "and over this one, a row up";
+  EXPECT_EQ(normal[kButtonH - 6][12], kRed) << "where it lands";
+
+  const struct {
+    const char* name;
+    UINT msg;
+    WPARAM wp;
+    Picture expected;
+  } cases[] = {{"normal", 0, 0, normal}, {"hover", WM_MOUSEMOVE, 0, ButtonPicture(kBlue)}};
+  for (const auto& c : cases) {
+    if (c.msg) SendMessageA(b, c.msg, c.wp, MAKELPARAM(2, 10));
+    SendMessageA(b, WM_PAINT, 0, 0);
+    w = platform::Windows().Get(b);
+    for (int y = 0; y < kButtonH; ++y)
+      for (int x = 0; x < kButtonW; ++x)
+        ASSERT_EQ(w->backing[size_t(y) * kButtonW + x] & 0xFFFFFF, c.expected[y][x]) << c.name << " " << x << "," << y;
+  }
+  ReleaseCapture();
   DestroyWindow(b);
 }
 

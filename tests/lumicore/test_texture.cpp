@@ -8,6 +8,7 @@
 
 #include "bmp_fixture.h"
 #include "gl_context.h"
+#include "image_tools.h"
 #include "internal.h"
 
 namespace {
@@ -176,6 +177,20 @@ TEST_F(Texture, BlueGreenRedPixelBecomesARedGreenBlueTexel) {
   EXPECT_EQ(Level0(GL_TEXTURE_INTERNAL_FORMAT), 3);  // three components, as requested
 }
 
+TEST_F(Texture, AFileCutInItsPixelsGivesWhatItHoldsAndBlackAbove) {
+  auto cut = Solid(4, 4, 24, {0x10, 0x20, 0x30});
+  // Two of its four rows (the bottom ones, stored first) and a pixel more.
+  cut.resize(cut.size() - 2 * 12 + 3 - 12);
+  TextureLoadID(Write("cut.bmp", cut).c_str(), 0);
+  const auto texels = Texels(GL_RGB, 3);
+  ASSERT_EQ(texels.size(), 48u);
+  for (int i = 0; i < 16; ++i) {
+    const bool held = i < 4 + 1;
+    EXPECT_EQ(texels[size_t(i) * 3], held ? 0x30 : 0) << "texel " << i;
+    EXPECT_EQ(texels[size_t(i) * 3 + 2], held ? 0x10 : 0) << "texel " << i;
+  }
+}
+
 TEST_F(Texture, ThirtyTwoBitTexelsTakeTheFourthByteAsAlpha) {
   for (uint8_t alpha : {uint8_t(0), uint8_t(0x7F), uint8_t(0xFF)}) {
     SCOPED_TRACE(int(alpha));
@@ -196,6 +211,56 @@ TEST_F(Texture, ThirtyTwoBitTexelsTakeTheFourthByteAsAlpha) {
         const uint8_t* tex = &texels[4 * (r * 3 + x)];
         EXPECT_EQ((std::array<uint8_t, 4>{tex[0], tex[1], tex[2], tex[3]}),
                   (std::array<uint8_t, 4>{file[2], file[1], file[0], alpha}));
+      }
+  }
+}
+
+// A 32-bit file whose masks are not whole bytes is a 32-bit file: its
+// texels are its channels scaled to bytes, v * 255 / 1023 rounded for ten
+// bits, alpha from a two-bit alpha mask (v * 85), or 0 without one.
+TEST_F(Texture, ThirtyTwoBitFileWithTenBitMasksGivesScaledTexels) {
+  // Red, green, blue and alpha as the masks hold them, bottom row first.
+  const std::array<uint32_t, 4> pixels[2][3] = {
+      {{1023, 0, 512, 3}, {2, 3, 1020, 0}, {1021, 514, 1019, 1}},
+      {{0, 1023, 4, 2}, {513, 1022, 1, 3}, {1023, 1023, 1023, 0}},
+  };
+  // 2 -> 0 (0.50), 3 -> 1 (0.75), 4 -> 1 (1.00), 512 -> 128 (127.6), 513 -> 128 (127.9),
+  // 514 -> 128 (128.1), 1019 -> 254 (254.0), 1020 -> 254 (254.3), 1021 -> 255 (254.5)
+  const std::array<uint8_t, 3> rgb[2][3] = {
+      {{255, 0, 128}, {0, 1, 254}, {255, 128, 254}},
+      {{0, 255, 1}, {128, 255, 0}, {255, 255, 255}},
+  };
+  const struct {
+    const char* name;
+    uint32_t info_size;
+    std::array<uint32_t, 4> masks;
+  } files[] = {
+      {"10-10-10 after a 40-byte header", 40, {0x3FF00000, 0x000FFC00, 0x000003FF, 0}},
+      {"2-10-10-10 in a 124-byte header", 124, {0x3FF00000, 0x000FFC00, 0x000003FF, 0xC0000000}},
+  };
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.name);
+    bmpfix::Header h;
+    h.width = 3;
+    h.height = 2;
+    h.bits = 32;
+    h.info_size = f.info_size;
+    h.compression = bmpfix::kBiBitfields;
+    h.masks = f.masks;
+    std::vector<std::vector<uint8_t>> rows(2);
+    for (int r = 0; r < 2; ++r)
+      for (const auto& p : pixels[r]) bmpfix::Append32(rows[size_t(r)], bmpfix::Pack(p, f.masks));
+    TextureLoadID(Write("ten_bits.bmp", bmpfix::Build(h, {}, rows)).c_str(), 11);
+    EXPECT_EQ(Level0(GL_TEXTURE_INTERNAL_FORMAT), GL_RGBA);
+    const auto texels = Texels(GL_RGBA, 4);
+    ASSERT_EQ(texels.size(), 24u);
+    for (int r = 0; r < 2; ++r)
+      for (int x = 0; x < 3; ++x) {
+        const uint8_t* t = &texels[size_t(4 * (r * 3 + x))];
+        const uint8_t alpha = f.masks[3] ? uint8_t(85 * pixels[r][x][3]) : 0;
+        EXPECT_EQ((std::array<uint8_t, 4>{t[0], t[1], t[2], t[3]}),
+                  (std::array<uint8_t, 4>{rgb[r][x][0], rgb[r][x][1], rgb[r][x][2], alpha}))
+            << r << "," << x;
       }
   }
 }
@@ -294,24 +359,10 @@ TEST_F(EncodedTexture, EveryEncodingGivesThePlainFilesTexels) {
 
 // ------------------------------------------- files that real tools write
 
-// A command line run by the shell, its output discarded; true when it exits 0.
-bool Shell(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
-
-std::vector<uint8_t> ReadAll(const std::string& path) {
-  std::vector<uint8_t> bytes;
-  if (FILE* file = std::fopen(path.c_str(), "rb")) {
-    int c;
-    while ((c = std::fgetc(file)) != EOF) bytes.push_back(uint8_t(c));
-    std::fclose(file);
-  }
-  return bytes;
-}
-
-uint32_t Field(const std::vector<uint8_t>& file, size_t at, size_t bytes) {
-  uint32_t v = 0;
-  for (size_t i = 0; i < bytes && at + i < file.size(); ++i) v |= uint32_t(file[at + i]) << (8 * i);
-  return v;
-}
+using imagetools::Field;
+using imagetools::PythonWithPil;
+using imagetools::ReadAll;
+using imagetools::Shell;
 
 // A file a tool wrote, with the header it is known to write, so that each
 // case covers the encoding it names.
@@ -344,7 +395,7 @@ class ToolTexture : public EncodedTexture {
 };
 
 TEST_F(ToolTexture, ImageMagickFilesGiveThePlainFilesTexels) {
-  if (!Shell("command -v convert"))
+  if (!imagetools::HaveConvert())
     GTEST_SKIP() << "ImageMagick's convert is not installed (scripts/setup.sh --tests installs it)";
   LoadPlainFiles();
   const std::string input = "convert -size 5x3 -depth 8 'rgba:" + WriteRaw() + "' ";
@@ -361,14 +412,6 @@ TEST_F(ToolTexture, ImageMagickFilesGiveThePlainFilesTexels) {
     ASSERT_TRUE(Shell(input + c.output + "'" + path + "'")) << c.name;
     Check(c, path);
   }
-}
-
-// Python's interpreter that has PIL: Debian's, where python3-pil installs it,
-// or the first on the path; empty when neither has it.
-std::string PythonWithPil() {
-  for (const char* python : {"/usr/bin/python3", "python3"})
-    if (Shell(std::string(python) + " -c 'import PIL.Image'")) return python;
-  return "";
 }
 
 TEST_F(ToolTexture, PilFilesGiveThePlainFilesTexels) {
@@ -441,10 +484,14 @@ TEST_F(Texture, MipmappingFilterBuildsEveryLevel) {
 }
 
 TEST_F(Texture, FilesWithoutAnUploadableImageStillGetATextureName) {
-  auto truncated = Solid(4, 4, 24, {1, 2, 3});
-  truncated.resize(truncated.size() - 10);
   auto rle = Solid(4, 4, 8, {1});
   bmpfix::Put32(rle, 30, 1);
+  bmpfix::Header core;
+  core.info_size = bmpfix::kCoreInfoSize;
+  core.width = 4;
+  core.height = 4;
+  const auto core24 = bmpfix::Build(core, {}, std::vector<std::vector<uint8_t>>(4, std::vector<uint8_t>(12, 0x5A)));
+  const auto rle4 = bmpfix::BuildRle(4, 4, {0x102030, 0x405060}, bmpfix::RleStream(true).Run(16, 0x01));
   auto absurd = Solid(1, 1, 24, {1, 2, 3});
   bmpfix::Put32(absurd, 18, 100000);
   bmpfix::Put32(absurd, 22, 100000);
@@ -458,8 +505,10 @@ TEST_F(Texture, FilesWithoutAnUploadableImageStillGetATextureName) {
       {"sixteen_with_masks",
        bmpfix::Build(bmpfix::Rgb565(4, 4), {},
                      std::vector<std::vector<uint8_t>>(4, std::vector<uint8_t>(8, 0x5A)))},
-      {"truncated", truncated},
       {"rle", rle},
+      {"rle4", rle4},
+      // The depth probe reads no depth from the core header.
+      {"core_header_24_bits", core24},
       {"absurd", absurd},
       {"empty", {}},
   };

@@ -309,6 +309,19 @@ std::vector<uint8_t> Patched(size_t at, uint32_t value, int width = 4,
   return file;
 }
 
+// Ten bits a channel, the masks after a 40-byte header (at 54, 58 and 62).
+std::vector<uint8_t> GoodMasked1010() {
+  auto f = Patched(54, 0x3FF, 4, GoodMasked40());
+  bmpfix::Put32(f, 58, 0xFFC00);
+  bmpfix::Put32(f, 62, 0x3FF00000);
+  return f;
+}
+// A 2x2 RLE8 file: width at 18, height at 22, depth at 28, compression at 30.
+std::vector<uint8_t> GoodRle8() {
+  const auto stream = bmpfix::RleStream{}.Run(2, 1).EndOfLine().Run(2, 0).EndOfBitmap();
+  return bmpfix::BuildRle(2, 2, {0x102030, 0x405060}, stream);
+}
+
 const BadCase kBadFiles[] = {
     {"empty", [] { return std::vector<uint8_t>(); }},
     {"only_magic", [] { return std::vector<uint8_t>{'B', 'M'}; }},
@@ -324,19 +337,28 @@ const BadCase kBadFiles[] = {
        f.resize(53);
        return f;
      }},
-    {"pixels_cut_short",
-     [] {
-       auto f = GoodFile();
-       f.resize(f.size() - 1);
-       return f;
-     }},
     {"wrong_magic",
      [] {
        auto f = GoodFile();
        f[1] = 'A';
        return f;
      }},
-    {"core_header", [] { return Patched(14, 12); }},
+    {"core_header_at_16_bits",
+     [] {
+       bmpfix::Header h;
+       h.info_size = bmpfix::kCoreInfoSize;
+       h.bits = 16;
+       return bmpfix::Build(h, {}, {{1, 2}});
+     }},
+    {"core_header_cut_short",
+     [] {
+       bmpfix::Header h;
+       h.info_size = bmpfix::kCoreInfoSize;
+       auto f = bmpfix::Build(h, {}, {{1, 2, 3}});
+       f.resize(25);
+       return f;
+     }},
+    {"core_header_of_zero_height", [] { return Patched(14, 12); }},
     {"info_size_past_end", [] { return Patched(14, 0xFFFFFFF0u); }},
     {"zero_width", [] { return Patched(18, 0); }},
     {"negative_width", [] { return Patched(18, uint32_t(-2)); }},
@@ -355,20 +377,20 @@ const BadCase kBadFiles[] = {
     {"offset_zero", [] { return Patched(10, 0); }},
     {"rle8", [] { return Patched(30, 1); }},
     {"rle4", [] { return Patched(30, 2); }},
+    // Run-length data is 8 bits for RLE8 and 4 for RLE4, bottom row first.
+    {"rle8_on_4_bits", [] { return Patched(28, 4, 2, GoodRle8()); }},
+    {"rle4_on_8_bits", [] { return Patched(30, 2, 4, GoodRle8()); }},
+    {"rle8_top_down", [] { return Patched(22, uint32_t(-2), 4, GoodRle8()); }},
+    {"rle8_offset_past_end", [] { return Patched(10, uint32_t(GoodRle8().size() + 1), 4, GoodRle8()); }},
     // Masks describe 16 and 32-bit pixels only.
     {"bitfields_on_24_bits", [] { return Patched(30, bmpfix::kBiBitfields); }},
-    {"alpha_bitfields", [] { return Patched(30, 6, 4, GoodMasked40()); }},
+    // A fourth mask after the header would lie over the pixels.
+    {"alpha_mask_over_the_pixels", [] { return Patched(30, 6, 4, GoodMasked40()); }},
+    {"alpha_bitfields_on_24_bits", [] { return Patched(30, 6); }},
     {"masks_overlap", [] { return Patched(58, 0xFF, 4, GoodMasked124()); }},
     {"alpha_mask_overlaps_blue", [] { return Patched(66, 0xFF, 4, GoodMasked124()); }},
     {"mask_zero", [] { return Patched(62, 0, 4, GoodMasked40()); }},
-    {"mask_between_bytes_on_32_bits", [] { return Patched(62, 0x07F80000, 4, GoodMasked40()); }},
-    {"ten_bit_masks_on_32_bits",
-     [] {
-       auto f = Patched(54, 0x3FF, 4, GoodMasked40());
-       bmpfix::Put32(f, 58, 0xFFC00);
-       bmpfix::Put32(f, 62, 0x3FF00000);
-       return f;
-     }},
+    {"thirty_two_bit_mask_with_a_gap", [] { return Patched(62, 0xF0F00000, 4, GoodMasked40()); }},
     {"sixteen_bit_mask_past_16_bits", [] { return Patched(54, 0x1F0000, 4, GoodMasked565()); }},
     {"sixteen_bit_mask_with_a_gap", [] { return Patched(58, 0x0660, 4, GoodMasked565()); }},
     // The pixels start where the three masks after the header would be, and
@@ -400,12 +422,6 @@ const BadCase kBadFiles[] = {
        h.colors_used = 257;
        return bmpfix::Build(h, std::vector<uint32_t>(2), {{0}});
      }},
-    {"colour_table_past_offset",
-     [] {
-       bmpfix::Header h;
-       h.bits = 8;  // no colours used: the full 256-entry table must be there
-       return bmpfix::Build(h, std::vector<uint32_t>(2), {{0}});
-     }},
 };
 
 class BadBitmapFile : public testing::TestWithParam<BadCase> {};
@@ -425,6 +441,46 @@ TEST_P(BadBitmapFile, IsRefusedBeforeSdlSeesIt) {
 INSTANTIATE_TEST_SUITE_P(Malformed, BadBitmapFile, testing::ValuesIn(kBadFiles),
                          [](const testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
 
+// Cursors and icons come from SDL's decoder, which reads only what a file
+// holds as it is: the files that need decoding load as bitmaps but are no
+// cursor, and SDL is never asked.
+TEST(BitmapLoad, SdlSeesOnlyFilesStoredAsItReadsThem) {
+  bmpfix::Header core;
+  core.info_size = bmpfix::kCoreInfoSize;
+  bmpfix::Header short_table;
+  short_table.bits = 8;
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    bool sdl;
+  } files[] = {
+      {"24 bits", GoodFile(), true},
+      {"masks on whole bytes", GoodMasked124(), true},
+      {"5-6-5", GoodMasked565(), true},
+      {"RLE8", GoodRle8(), false},
+      {"core header", bmpfix::Build(core, {}, {{1, 2, 3}}), false},
+      {"ten-bit masks", GoodMasked1010(), false},
+      {"alpha bitfields",
+       bmpfix::Encode(bmpfix::Pattern(2, 2), {32, 40, bmpfix::kBiAlphaBitfields, "BGRA", true}), false},
+      {"a short colour table", bmpfix::Build(short_table, {0x102030}, {{0}}), false},
+  };
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.name);
+    const std::string path = TempFile("sdl.bmp");
+    ASSERT_TRUE(bmpfix::WriteFile(path, file.bytes));
+    HBITMAP bitmap = Load(path);
+    EXPECT_NE(bitmap, 0u);
+    DeleteObject(bitmap);
+    SDL_ClearError();
+    SDL_Surface* surface = platform::LoadBmpSurface(path.c_str());
+    EXPECT_EQ(surface != nullptr, file.sdl);
+    if (!file.sdl) {
+      EXPECT_STREQ(SDL_GetError(), "");
+    }
+    if (surface) SDL_FreeSurface(surface);
+  }
+}
+
 TEST(BitmapLoad, AbsentFileLoadsNothing) {
   EXPECT_EQ(platform::LoadBmpSurface(TempFile("no_such_file.bmp").c_str()), nullptr);
   EXPECT_EQ(platform::LoadBmpSurface(nullptr), nullptr);
@@ -439,7 +495,16 @@ TEST(BitmapLoad, TheUnbrokenFilesLoad) {
   } files[] = {{"24 bits", GoodFile()},
                {"masks after 40 bytes", GoodMasked40()},
                {"masks in 124 bytes", GoodMasked124()},
-               {"5-6-5", GoodMasked565()}};
+               {"5-6-5", GoodMasked565()},
+               {"RLE8", GoodRle8()},
+               {"a mask across two bytes", Patched(62, 0x07F80000, 4, GoodMasked40())},
+               {"ten-bit masks", GoodMasked1010()},
+               // The table stops at the pixels; the other 254 entries are black.
+               {"a colour table short of its 256 entries", [] {
+                  bmpfix::Header h;
+                  h.bits = 8;
+                  return bmpfix::Build(h, std::vector<uint32_t>(2), {{0}});
+                }()}};
   for (const auto& file : files) {
     const std::string path = TempFile("good.bmp");
     ASSERT_TRUE(bmpfix::WriteFile(path, file.bytes));

@@ -106,6 +106,10 @@ std::vector<uint8_t> Damaged(Damage d, const std::vector<uint8_t>& good) {
   return {};
 }
 
+// A file cut in its pixels still gives its texture, black where it stops;
+// every other damage leaves the slot without an image.
+bool Unreadable(Damage d) { return d != Damage::CutInPixels; }
+
 const char* Name(Damage d) {
   const char* names[] = {"absent", "empty", "cut in the header", "cut in the pixels", "huge header",
                          "negative width", "8-bit paletted", "16-bit", "7-bit"};
@@ -172,13 +176,14 @@ TEST_F(BrokenTextures, DemoRunsUntexturedWhereASlotHasNoImage) {
     std::string err;
     const std::vector<int> widths = SlotWidths(dir_, &err);
     for (int slot = 0; slot < 4; ++slot) {
-      if (c.broken[slot]) EXPECT_EQ(widths[size_t(slot)], 0) << "slot " << slot;
+      const bool unreadable = c.broken[slot] && Unreadable(c.damage[slot]);
+      if (unreadable) EXPECT_EQ(widths[size_t(slot)], 0) << "slot " << slot;
       else EXPECT_GT(widths[size_t(slot)], 0) << "slot " << slot;
       // The program names each texture it could not read, once, with the
       // folder it looked in, and no other.
       const std::string line = std::string("cannot read the texture ") + kTextures[slot] + " in " + dir_.string();
       const size_t at = err.find(line);
-      EXPECT_EQ(at != std::string::npos, c.broken[slot]) << "slot " << slot << ": " << err;
+      EXPECT_EQ(at != std::string::npos, unreadable) << "slot " << slot << ": " << err;
       if (at != std::string::npos) {
         EXPECT_EQ(err.find(line, at + 1), std::string::npos) << "named twice: " << err;
       }

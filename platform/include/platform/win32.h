@@ -356,7 +356,10 @@ struct XFORM;
 #define LR_LOADFROMFILE 0x00000010u
 #define LR_CREATEDIBSECTION 0x00002000u
 #define BI_RGB 0
+#define BI_RLE8 1
+#define BI_RLE4 2
 #define BI_BITFIELDS 3
+#define BI_ALPHABITFIELDS 6
 #define DIB_RGB_COLORS 0
 #define SRCCOPY 0x00CC0020u
 #define RDH_RECTANGLES 1
@@ -489,6 +492,17 @@ BOOL wglDeleteContext(HGLRC hglrc);
 HWND CreateStatusWindowA(LONG style, LPCSTR lpszText, HWND hwndParent, UINT wID);
 
 // Bitmaps and GDI objects
+// LoadImageA loads IMAGE_BITMAP from a file (LR_LOADFROMFILE) at its own
+// size: BMP files with the 12-byte core header or an information header of
+// 40 bytes or more; 1, 4, 8, 16, 24 and 32 bits uncompressed, RLE8 and RLE4
+// (8 and 4-bit bitmaps), 16 and 32-bit channel masks of any contiguous width
+// (BI_BITFIELDS, BI_ALPHABITFIELDS). The bitmap keeps the file's depth, rows
+// bottom row first; its 32-bit pixels are blue, green, red and a fourth
+// byte (the alpha mask's channel, 0 when masks that are not whole bytes
+// have none), channels under masks of other widths scaled to bytes. What a
+// run-length stream never sets, and colour entries a short table lacks, are
+// black. 0 for any other file, and for one whose uncompressed rows run past
+// its end.
 HANDLE LoadImageA(HINSTANCE hInst, LPCSTR name, UINT type, int cx, int cy, UINT fuLoad);
 int GetObjectA(HANDLE h, int c, LPVOID pv);
 BOOL DeleteObject(HGDIOBJ ho);

@@ -13,9 +13,12 @@ enum class Control {
   kMedium,
   kDark,
   kOffset,
+  kUnits,
   kSize,
   kZoom,
   kFilter,
+  kEdge,
+  kFaces,
   kPause,
   kStep,
   kReset,
@@ -23,6 +26,7 @@ enum class Control {
   kFrustumView,
   kTexturedView,
   kComparisonView,
+  kErrorView,
 };
 
 // The buttons of a group stand together on the panel and share a shape: the
@@ -43,9 +47,14 @@ inline constexpr ControlInfo kControls[] = {
     {Control::kMedium, '2', "medium", "medium shadows", Group::kStrength, 0x8C8C8C},
     {Control::kDark, '3', "dark", "dark shadows", Group::kStrength, 0x383838},
     {Control::kOffset, 'O', "offset", "next polygon offset factor: 0, 1, 2, 4, 8, 16", Group::kTexture, 0x3D6FB6},
+    {Control::kUnits, 'U', "units", "next polygon offset units: 0, 10, 100, 1000, 10000, 100000", Group::kTexture,
+     0x3D6FB6},
     {Control::kSize, 'S', "size", "next shadow texture Size: 128, 256, 512, 1024", Group::kTexture, 0x3D6FB6},
     {Control::kZoom, 'Z', "zoom", "next light zoom (Quality): 1, 1.5, 2.56, 4", Group::kTexture, 0x3D6FB6},
     {Control::kFilter, 'F', "filter", "comparison filter: linear or nearest", Group::kTexture, 0x3D6FB6},
+    {Control::kEdge, 'W', "edge", "texture's edge: clamp (reads the border) or clamp to edge", Group::kTexture,
+     0x3D6FB6},
+    {Control::kFaces, 'B', "faces", "faces the depth pass draws: front or back", Group::kTexture, 0x3D6FB6},
     {Control::kPause, 'P', "pause", "pause or run the light", Group::kLight, 0xD0841C},
     {Control::kStep, 'N', "step", "move the paused light one step", Group::kLight, 0xD0841C},
     {Control::kReset, 'R', "reset", "every setting back to the demo's", Group::kLight, 0xB23A3A},
@@ -54,6 +63,8 @@ inline constexpr ControlInfo kControls[] = {
     {Control::kTexturedView, 'T', "textured", "view: the textured pass alone", Group::kViews, 0x3A965A},
     {Control::kComparisonView, 'C', "comparison", "view: the comparison alone, lit white, hidden black",
      Group::kViews, 0x3A965A},
+    {Control::kErrorView, 'E', "error", "view: where the shadow map is wrong, against traced rays", Group::kViews,
+     0x3A965A},
 };
 inline constexpr int kControlCount = int(sizeof kControls / sizeof kControls[0]);
 

@@ -3,6 +3,7 @@
 #include "lab.h"
 
 #include "depth_inset.h"
+#include "error_view.h"
 #include "frustum.h"
 #include "panel.h"
 #include "pass_alone.h"
@@ -39,9 +40,13 @@ void FillHooks() {
   g_hooks.shadow_size = s.size;
   g_hooks.shadow_zoom = s.zoom;
   g_hooks.light_moves = !s.paused || s.step;
-  g_hooks.base = ShadowPassScene(s.pass);
+  // The error view reads the map's verdict from the comparison alone.
+  g_hooks.base = ShadowPassScene(s.error_view ? PassAlone::kComparison : s.pass);
   g_hooks.depth_pass.offset_factor = s.offset;
+  g_hooks.depth_pass.offset_units = s.units;
   g_hooks.depth_pass.filter = s.nearest ? GL_NEAREST : GL_LINEAR;
+  g_hooks.depth_pass.edge = s.clamp_to_edge ? GL_CLAMP_TO_EDGE : GL_CLAMP;
+  g_hooks.depth_pass.back_faces = s.back_faces;
 }
 
 void OnStep(FrameStep step) {
@@ -53,6 +58,8 @@ void OnStep(FrameStep step) {
 
 void DrawViews() {
   const Settings& s = Current();
+  // First, while the buffers hold the frame alone.
+  if (s.error_view) DrawErrorView(g_hooks.casters ? g_hooks.casters : umbrafield::BaseScena2);
   if (s.frustum_view) DrawLightFrustum();
   if (s.depth_view) DrawDepthInset();
   UpdateStatus();

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "cli.h"
+#include "study.h"
 
 namespace lab {
 
@@ -78,11 +79,17 @@ std::function<bool(const char*)> OneOf(const T (&values)[N], T* out) {
   };
 }
 
+// Notes that the option was given, as well as what accept does with it.
+std::function<bool(const char*)> Noting(std::function<bool(const char*)> accept, bool* given) {
+  return [accept, given](const char* text) { return *given = accept(text); };
+}
+
 bool View(const char* name, Settings* s) {
   if (std::strcmp(name, "depth") == 0) s->depth_view = true;
   else if (std::strcmp(name, "frustum") == 0) s->frustum_view = true;
   else if (std::strcmp(name, "textured") == 0) s->pass = PassAlone::kTextured;
   else if (std::strcmp(name, "comparison") == 0) s->pass = PassAlone::kComparison;
+  else if (std::strcmp(name, "error") == 0) s->error_view = true;
   else return false;
   return true;
 }
@@ -96,16 +103,28 @@ std::optional<int> ParseOptions(int argc, char** argv, Options* o) {
   long strength = o->strength;
   Settings& s = o->settings;
   cli::Options parser("umbrafield-lab", Usage());
-  parser.Value("--offset", ListRule(kOffsets), OneOf(kOffsets, &s.offset))
-      .Value("--size", ListRule(kSizes), OneOf(kSizes, &s.size))
-      .Value("--zoom", ListRule(kZooms), OneOf(kZooms, &s.zoom))
-      .Value("--filter", "linear or nearest",
+  parser.Value("--offset", ListRule(kOffsets), Noting(OneOf(kOffsets, &s.offset), &o->given.offset))
+      .Value("--units", ListRule(kUnitsList), OneOf(kUnitsList, &s.units))
+      .Value("--size", ListRule(kSizes), Noting(OneOf(kSizes, &s.size), &o->given.size))
+      .Value("--zoom", ListRule(kZooms), Noting(OneOf(kZooms, &s.zoom), &o->given.zoom))
+      .Value("--filter", "linear or nearest", Noting(
+                                                  [&s](const char* v) {
+                                                    s.nearest = std::strcmp(v, "nearest") == 0;
+                                                    return s.nearest || std::strcmp(v, "linear") == 0;
+                                                  },
+                                                  &o->given.filter))
+      .Value("--edge", "clamp or clamp-to-edge",
              [&s](const char* v) {
-               s.nearest = std::strcmp(v, "nearest") == 0;
-               return s.nearest || std::strcmp(v, "linear") == 0;
+               s.clamp_to_edge = std::strcmp(v, "clamp-to-edge") == 0;
+               return s.clamp_to_edge || std::strcmp(v, "clamp") == 0;
+             })
+      .Value("--faces", "front or back",
+             [&s](const char* v) {
+               s.back_faces = std::strcmp(v, "back") == 0;
+               return s.back_faces || std::strcmp(v, "front") == 0;
              })
       .Whole("--shadow", 0, 2, &strength)
-      .Value("--view", "depth, frustum, textured or comparison", [&s](const char* v) { return View(v, &s); })
+      .Value("--view", "depth, frustum, textured, comparison or error", [&s](const char* v) { return View(v, &s); })
       .Number("--xrot", -360, 360, &o->xrot)
       .Number("--yrot", -360, 360, &o->yrot)
       .Number("--depth", -far, far, &o->depth)
@@ -114,15 +133,23 @@ std::optional<int> ParseOptions(int argc, char** argv, Options* o) {
       .Text("--out", &o->out)
       .Value("--frame", cli::WholeRule(1, 100000),
              [o](const char* v) { return o->frame_given = cli::ParseWhole(v, 1, 100000, &o->frame); })
-      .Flag("--print-status", &o->print_status);
+      .Flag("--print-status", &o->print_status)
+      .Value("--study", "a file name ending in .csv or .json", [o](const char* v) {
+        o->study = v;
+        return StudyFormat(o->study) != StudyFile::kNone;
+      });
   if (auto status = parser.Parse(argc, argv)) return status;
   o->strength = int(strength);
-  if (o->out.empty() && o->frame_given) {
-    std::fprintf(stderr, "umbrafield-lab: --frame goes with --out FILE.png, the picture it numbers\n");
+  if (!o->out.empty() && !o->study.empty()) {
+    std::fprintf(stderr, "umbrafield-lab: --out and --study each write a file of their own: give one\n");
     return 2;
   }
-  if (!o->out.empty() && o->print_status) {
-    std::fprintf(stderr, "umbrafield-lab: --print-status goes with the window, not with --out\n");
+  if (o->out.empty() && o->study.empty() && o->frame_given) {
+    std::fprintf(stderr, "umbrafield-lab: --frame goes with --out FILE.png, the picture it numbers, or --study\n");
+    return 2;
+  }
+  if ((!o->out.empty() || !o->study.empty()) && o->print_status) {
+    std::fprintf(stderr, "umbrafield-lab: --print-status goes with the window, not with --out or --study\n");
     return 2;
   }
   return std::nullopt;

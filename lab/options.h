@@ -19,6 +19,12 @@ struct Options {
   float xrot = 0, yrot = 0, depth = 0;  // the view, as the mouse turns and moves it
   int width = umbrafield::kWindowWidth, height = umbrafield::kWindowHeight;  // the drawing area
   bool print_status = false;  // print the status texts and the panel's places
+  std::string study;          // the study's CSV or JSON file; empty: none
+  // The grid's settings given on the command line, which the study holds
+  // at their value instead of going through their lists.
+  struct {
+    bool offset = false, size = false, zoom = false, filter = false;
+  } given;
 };
 
 // Reads argv into o. Returns nothing when the program should go on, else

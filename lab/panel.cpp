@@ -2,6 +2,7 @@
 // their clicks turned back into the controls.
 #include "panel.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "lumicore/lumicore.h"
@@ -56,13 +57,18 @@ void MakePanel() {
   // frame, so it is made that much further in than where it is to stand.
   const int dx = 3 - frame.inset.x, dy = 19 - frame.inset.y;
   const LONG area_left = frame.outer.left + frame.inset.x, area_top = frame.outer.top + frame.inset.y;
-  int y = kTop;
+  int x = kLeft, y = kTop, last_height = 0, widest = 0;
   std::string missing;
   for (int i = 0; i < kControlCount; ++i) {
     const ControlInfo& c = kControls[i];
     if (i > 0 && kControls[i - 1].group != c.group) y += kGroupGap;
+    // A button that would reach below the drawing area starts a new column.
+    if (last_height > 0 && y + last_height > lumicore::Height - kTop) {
+      x += widest + kGap;
+      y = kTop;
+    }
     lumicore::BmpType = std::string(kImagePrefix) + c.name;
-    g_buttons[i] = CreateWindowExA(0, "IMAGEBUTTON", c.name, WS_CHILD | WS_VISIBLE, kLeft + dx, y + dy, 1, 1,
+    g_buttons[i] = CreateWindowExA(0, "IMAGEBUTTON", c.name, WS_CHILD | WS_VISIBLE, x + dx, y + dy, 1, 1,
                                    lumicore::HWindow, HMENU(kFirstId + i), GetModuleHandleA(nullptr), nullptr);
     RECT r{};
     if (!g_buttons[i] || !GetWindowRect(g_buttons[i], &r) || r.bottom == r.top) {
@@ -72,7 +78,9 @@ void MakePanel() {
     if (g_print)
       std::printf("button %s %c at %ld %ld %ld %ld\n", c.name, c.key, long(r.left - area_left), long(r.top - area_top),
                   long(r.right - r.left), long(r.bottom - r.top));
-    y += int(r.bottom - r.top) + kGap;
+    last_height = int(r.bottom - r.top);
+    widest = std::max(widest, int(r.right - r.left));
+    y += last_height + kGap;
   }
   lumicore::BmpType.clear();
   if (!missing.empty())

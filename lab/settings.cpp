@@ -16,6 +16,7 @@ void ResetSettings() {
   s = Settings();
   s.depth_view = views.depth_view;
   s.frustum_view = views.frustum_view;
+  s.error_view = views.error_view;
   s.pass = views.pass;
   umbrafield::SelectTypeShadow = lumicore::SHADOW_TEXTURE_SOFTH;
 }
@@ -27,9 +28,12 @@ void Apply(Control control) {
     case Control::kMedium: umbrafield::SelectTypeShadow = lumicore::SHADOW_TEXTURE_MEDIUM; break;
     case Control::kDark: umbrafield::SelectTypeShadow = lumicore::SHADOW_TEXTURE_DARK; break;
     case Control::kOffset: s.offset = NextOf(kOffsets, s.offset); break;
+    case Control::kUnits: s.units = NextOf(kUnitsList, s.units); break;
     case Control::kSize: s.size = NextOf(kSizes, s.size); break;
     case Control::kZoom: s.zoom = NextOf(kZooms, s.zoom); break;
     case Control::kFilter: s.nearest = !s.nearest; break;
+    case Control::kEdge: s.clamp_to_edge = !s.clamp_to_edge; break;
+    case Control::kFaces: s.back_faces = !s.back_faces; break;
     case Control::kPause:
       s.paused = !s.paused;
       s.step = false;
@@ -41,6 +45,7 @@ void Apply(Control control) {
     case Control::kReset: ResetSettings(); break;
     case Control::kDepthView: s.depth_view = !s.depth_view; break;
     case Control::kFrustumView: s.frustum_view = !s.frustum_view; break;
+    case Control::kErrorView: s.error_view = !s.error_view; break;
     case Control::kTexturedView:
       s.pass = s.pass == PassAlone::kTextured ? PassAlone::kNone : PassAlone::kTextured;
       break;

@@ -9,6 +9,9 @@ namespace lab {
 
 // Each list holds the demo's own value.
 inline constexpr float kOffsets[] = {0, 1, 2, lumicore::SHADOW_OFFSET_FACTOR, 8, 16};
+// The polygon offset's constant part, in the depth buffer's smallest steps
+// (2^-24 of its range here): the demo's 0, then decades.
+inline constexpr float kUnitsList[] = {0, 10, 100, 1000, 10000, 100000};
 inline constexpr int kSizes[] = {128, 256, umbrafield::kShadowSize, 1024};
 inline constexpr float kZooms[] = {1, 1.5f, umbrafield::kShadowZoom, 4};
 
@@ -20,6 +23,9 @@ enum class PassAlone { kNone, kTextured, kComparison };
 // 2 and 3 set; everything else the lab keeps here.
 struct Settings {
   float offset = lumicore::SHADOW_OFFSET_FACTOR;          // the depth pass's polygon offset factor
+  float units = 0;              // and its units
+  bool clamp_to_edge = false;   // the texture's edge: GL_CLAMP_TO_EDGE, else the demo's GL_CLAMP
+  bool back_faces = false;      // the depth pass draws the faces turned from the light
   int size = umbrafield::kShadowSize;  // the shadow texture's side asked for
   float zoom = umbrafield::kShadowZoom;
   bool nearest = false;  // the comparison's filter: nearest, else linear
@@ -27,6 +33,7 @@ struct Settings {
   bool step = false;     // the held light takes one step in the next frame
   bool depth_view = false;
   bool frustum_view = false;
+  bool error_view = false;  // where the shadow map is wrong, against traced rays
   PassAlone pass = PassAlone::kNone;
 };
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "error_view.h"
 #include "settings.h"
 #include "umbrafield.h"
 
@@ -15,7 +16,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // The parts' right edges in pixels; the last runs to the window's edge.
-constexpr int kEdges[] = {108, 214, 274, 370, 438, 520, 600, -1};
+constexpr int kEdges[] = {108, 214, 274, 370, 438, 520, 600, 700, 800, -1};
 constexpr int kParts = int(sizeof kEdges / sizeof kEdges[0]);
 // The frame rate is averaged over at least this long.
 constexpr double kMeterSeconds = 1.0;
@@ -65,6 +66,7 @@ std::string ViewsText(const Settings& s) {
   if (s.frustum_view) add("frustum");
   if (s.pass == PassAlone::kTextured) add("textured");
   if (s.pass == PassAlone::kComparison) add("comparison");
+  if (s.error_view) add("error");
   return "views: " + (views.empty() ? std::string("none") : views);
 }
 
@@ -89,6 +91,9 @@ std::vector<std::string> StatusTexts() {
       s.nearest ? "filter nearest" : "filter linear",
       s.paused ? "light paused" : "light running",
       ViewsText(s),
+      Format("units %g, ", s.units) + (s.clamp_to_edge ? "clamp to edge, " : "clamp, ") +
+          (s.back_faces ? "back faces" : "front faces"),
+      ErrorStatusText(s.error_view),
   };
 }
 

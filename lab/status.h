@@ -14,7 +14,8 @@ void SetUpStatusBar();
 // What each part says now: the frame rate, the shadow strength, the polygon
 // offset factor, the shadow texture's Size (and the side GL holds where the
 // drawing area made it smaller), the light's zoom, the comparison's filter,
-// the light, the views.
+// the light, the views, the polygon offset's units with the texture's edge
+// and the faces the depth pass draws, and the error view's shares.
 std::vector<std::string> StatusTexts();
 
 // Once a frame: counts the frame, reads the shadow texture's side from GL,

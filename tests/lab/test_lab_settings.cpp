@@ -61,6 +61,57 @@ TEST_F(LabSettings, PolygonOffsetPushesTheDepthPass) {
   }
 }
 
+TEST_F(LabSettings, OffsetUnitsPushTheDepthPassBesideTheFactor) {
+  RewindTo(40);
+  lab::Current().paused = true;
+  double previous = -1;
+  for (float units : lab::kUnitsList) {
+    SCOPED_TRACE(units);
+    lab::Current().units = units;
+    Passes(1);
+    GLfloat got[2] = {-1, -1};
+    glGetFloatv(GL_POLYGON_OFFSET_FACTOR, &got[0]);
+    glGetFloatv(GL_POLYGON_OFFSET_UNITS, &got[1]);
+    EXPECT_EQ(got[0], lumicore::SHADOW_OFFSET_FACTOR) << "the factor stays";
+    EXPECT_EQ(got[1], units);
+    const Depths d = ReadDepths();
+    ASSERT_GT(d.covered, 1000);
+    EXPECT_GT(d.mean, previous) << "more units push the casters' depths farther";
+    previous = d.mean;
+  }
+}
+
+TEST_F(LabSettings, TheDepthPassDrawsTheFacesTurnedFromTheLightWhenAsked) {
+  RewindTo(40);
+  lab::Current().paused = true;
+  Passes(1);
+  const Depths front = ReadDepths();
+  lab::Current().back_faces = true;
+  Passes(1);
+  const Depths back = ReadDepths();
+  GLint front_face = 0;
+  glGetIntegerv(GL_FRONT_FACE, &front_face);
+  EXPECT_EQ(front_face, GL_CCW) << "the frame's own culling after the depth pass";
+  ASSERT_GT(back.covered, 1000);
+  // The far sides of the casters: the same texels a little farther, on
+  // average by more than the offset pushes them.
+  EXPECT_NEAR(double(back.covered), double(front.covered), 0.05 * front.covered);
+  EXPECT_GT(back.mean, front.mean + 1e-3);
+}
+
+TEST_F(LabSettings, TheEdgeReachesTheShadowTexture) {
+  for (bool to_edge : {true, false}) {
+    lab::Current().clamp_to_edge = to_edge;
+    Passes(1);
+    glBindTexture(GL_TEXTURE_2D, M_ShadowMap);
+    GLint s = 0, t = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &s);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &t);
+    EXPECT_EQ(s, to_edge ? GL_CLAMP_TO_EDGE : GL_CLAMP);
+    EXPECT_EQ(t, s);
+  }
+}
+
 TEST_F(LabSettings, SizeZoomAndFilterReachTheShadowTexture) {
   const int fits = std::min(Width, Height);
   for (int size : lab::kSizes) {
@@ -143,9 +194,10 @@ TEST_F(LabSettings, TheLightRunsHoldsAndSteps) {
 }
 
 TEST_F(LabSettings, ResetBringsBackTheDemosValuesAndKeepsTheViews) {
-  const lab::Control changes[] = {lab::Control::kDark,   lab::Control::kOffset, lab::Control::kSize,
-                                  lab::Control::kZoom,   lab::Control::kFilter, lab::Control::kPause,
-                                  lab::Control::kDepthView, lab::Control::kComparisonView};
+  const lab::Control changes[] = {lab::Control::kDark,      lab::Control::kOffset,         lab::Control::kSize,
+                                  lab::Control::kZoom,      lab::Control::kFilter,         lab::Control::kPause,
+                                  lab::Control::kDepthView, lab::Control::kComparisonView, lab::Control::kUnits,
+                                  lab::Control::kEdge,      lab::Control::kFaces,          lab::Control::kErrorView};
   for (lab::Control c : changes) lab::Apply(c);
   lab::Apply(lab::Control::kReset);
   const lab::Settings& s = lab::Current();
@@ -155,7 +207,11 @@ TEST_F(LabSettings, ResetBringsBackTheDemosValuesAndKeepsTheViews) {
   EXPECT_EQ(s.zoom, kShadowZoom);
   EXPECT_FALSE(s.nearest);
   EXPECT_FALSE(s.paused);
+  EXPECT_EQ(s.units, 0.0f);
+  EXPECT_FALSE(s.clamp_to_edge);
+  EXPECT_FALSE(s.back_faces);
   EXPECT_TRUE(s.depth_view);
+  EXPECT_TRUE(s.error_view);
   EXPECT_EQ(s.pass, lab::PassAlone::kComparison);
 }
 
@@ -167,6 +223,7 @@ TEST_F(LabSettings, EachSettingCyclesThroughItsValues) {
   };
   const Case cases[] = {
       {lab::Control::kOffset, {8, 16, 0, 1, 2, 4}, [] { return double(lab::Current().offset); }},
+      {lab::Control::kUnits, {10, 100, 1000, 10000, 100000, 0}, [] { return double(lab::Current().units); }},
       {lab::Control::kSize, {1024, 128, 256, 512}, [] { return double(lab::Current().size); }},
       {lab::Control::kZoom, {4, 1, 1.5, 2.56}, [] { return double(lab::Current().zoom); }},
   };
@@ -185,7 +242,9 @@ struct Snapshot {
   bool operator==(const Snapshot& o) const {
     return s.offset == o.s.offset && s.size == o.s.size && s.zoom == o.s.zoom && s.nearest == o.s.nearest &&
            s.paused == o.s.paused && s.step == o.s.step && s.depth_view == o.s.depth_view &&
-           s.frustum_view == o.s.frustum_view && s.pass == o.s.pass && strength == o.strength && anim == o.anim;
+           s.frustum_view == o.s.frustum_view && s.pass == o.s.pass && strength == o.strength && anim == o.anim &&
+           s.units == o.s.units && s.clamp_to_edge == o.s.clamp_to_edge && s.back_faces == o.s.back_faces &&
+           s.error_view == o.s.error_view;
   }
 };
 Snapshot Take() { return {lab::Current(), SelectTypeShadow, Anim}; }

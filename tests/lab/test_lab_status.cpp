@@ -12,6 +12,7 @@
 
 #include "internal.h"
 #include "lab_fixture.h"
+#include "panel.h"
 #include "status.h"
 #include "umbrafield.h"
 
@@ -66,6 +67,8 @@ TEST_F(LabStatus, PartsSayEverySettingAndView) {
   EXPECT_EQ(PartText(5), "filter linear");
   EXPECT_EQ(PartText(6), "light running");
   EXPECT_EQ(PartText(7), "views: none");
+  EXPECT_EQ(PartText(8), "units 0, clamp, front faces");
+  EXPECT_EQ(PartText(9), "errors: off");
 
   struct Case {
     lab::Control control;
@@ -79,12 +82,25 @@ TEST_F(LabStatus, PartsSayEverySettingAndView) {
       {lab::Control::kDepthView, 7, "views: depth"},  {lab::Control::kFrustumView, 7, "views: depth frustum"},
       {lab::Control::kTexturedView, 7, "views: depth frustum textured"},
       {lab::Control::kComparisonView, 7, "views: depth frustum comparison"},
+      {lab::Control::kUnits, 8, "units 10, clamp, front faces"},
+      {lab::Control::kEdge, 8, "units 10, clamp to edge, front faces"},
+      {lab::Control::kFaces, 8, "units 10, clamp to edge, back faces"},
+      {lab::Control::kErrorView, 7, "views: depth frustum comparison error"},
   };
   for (const Case& c : cases) {
     lab::Apply(c.control);
     Passes(1);
     EXPECT_EQ(PartText(c.part), c.text);
   }
+  // The error view's shares, of the covered pixels, each with its colour.
+  double lit, dark, too_dark, too_lit, outside;
+  ASSERT_EQ(std::sscanf(PartText(9).c_str(),
+                        "lit %lf%%, dark %lf%%, red wrongly dark %lf%%, blue wrongly lit %lf%%, yellow outside the "
+                        "field %lf%%",
+                        &lit, &dark, &too_dark, &too_lit, &outside),
+            5)
+      << PartText(9);
+  EXPECT_NEAR(lit + dark + too_dark + too_lit + outside, 100, 0.05);
 }
 
 TEST_F(LabStatus, TheFrameRateIsMeasuredOverASecond) {
@@ -190,16 +206,31 @@ TEST_F(LabStatus, ThePictureAboveTheBarIsTheDemosUncovered) {
       ASSERT_EQ(c[1], (p >> 8) & 0xFF) << x << "," << y;
       ASSERT_EQ(c[2], p & 0xFF) << x << "," << y;
     }
-  long changed_right = 0, changed_left = 0;
+  // The buttons' rectangles, in the buffer's rows (bottom-up).
+  const POINT origin = platform::ClientOriginOnScreen(HWindow);
+  std::vector<RECT> buttons;
+  for (const lab::ControlInfo& c : lab::kControls) {
+    RECT r{};
+    ASSERT_TRUE(GetWindowRect(lab::ButtonOf(c.control), &r)) << c.name;
+    const LONG top = r.top - origin.y, bottom = r.bottom - origin.y;
+    buttons.push_back({r.left - origin.x, strip + Height - bottom, r.right - origin.x, strip + Height - top});
+    EXPECT_LE(bottom, Height) << c.name << " stays above the bar";
+  }
+  auto on_a_button = [&](int x, int y) {
+    for (const RECT& r : buttons)
+      if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return true;
+    return false;
+  };
+  long changed_off = 0, changed_on = 0;
   for (int y = strip; y < strip + Height; ++y)
     for (int x = 0; x < Width; ++x) {
       const size_t i = size_t(y) * row + x * 3;
       const bool changed = g_picture[i] != g_composed[i] || g_picture[i + 1] != g_composed[i + 1] ||
                            g_picture[i + 2] != g_composed[i + 2];
-      (x < 40 ? changed_left : changed_right) += changed;
+      (on_a_button(x, y) ? changed_on : changed_off) += changed;
     }
-  EXPECT_EQ(changed_right, 0) << "nothing covers the picture right of the panel";
-  EXPECT_GT(changed_left, 14 * 400) << "the panel's fourteen buttons";
+  EXPECT_EQ(changed_off, 0) << "nothing but the buttons covers the picture";
+  EXPECT_GT(changed_on, 14 * 400) << "the panel's buttons";
 }
 
 }  // namespace

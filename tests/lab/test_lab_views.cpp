@@ -326,8 +326,9 @@ TEST_F(LabViews, NoViewChangesTheFramesState) {
       {"frustum", [](lab::Settings& s) { s.frustum_view = true; }},
       {"textured", [](lab::Settings& s) { s.pass = lab::PassAlone::kTextured; }},
       {"comparison", [](lab::Settings& s) { s.pass = lab::PassAlone::kComparison; }},
+      {"error", [](lab::Settings& s) { s.error_view = true; }},
       {"all", [](lab::Settings& s) {
-         s.depth_view = s.frustum_view = true;
+         s.depth_view = s.frustum_view = s.error_view = true;
          s.pass = lab::PassAlone::kComparison;
        }},
   };

@@ -14,32 +14,48 @@ namespace lab {
 namespace {
 
 const char kUsageHead[] =
-    "usage: umbrafield-lab [--offset F] [--size S] [--zoom Q] [--filter linear|nearest]\n"
-    "                      [--shadow 0|1|2] [--view depth|frustum|textured|comparison]...\n"
+    "usage: umbrafield-lab [--offset F] [--units U] [--size S] [--zoom Q]\n"
+    "                      [--filter linear|nearest] [--edge clamp|clamp-to-edge]\n"
+    "                      [--faces front|back] [--shadow 0|1|2]\n"
+    "                      [--view depth|frustum|textured|comparison|error]...\n"
     "                      [--xrot DEGREES] [--yrot DEGREES] [--depth UNITS] [--area WxH]\n"
-    "                      [--out FILE.png [--frame N] | --print-status]\n"
+    "                      [--out FILE.png [--frame N] | --study FILE [--frame N] |\n"
+    "                       --print-status]\n"
     "The shadow lab: the demo's world, light and camera with the settings of its\n"
     "shadows at hand. Each setting and view has a key and a button on the panel;\n"
     "the status bar reads them out with the frame rate. The options set the start:\n"
     "  --offset F        the depth pass's polygon offset factor: 0, 1, 2, 4, 8, 16 (4)\n"
+    "  --units U         its units, the constant part: 0, 10, 100, 1000, 10000,\n"
+    "                    100000 (0)\n"
     "  --size S          the shadow texture's Size: 128, 256, 512, 1024 (512), at\n"
     "                    most what the drawing area holds\n"
     "  --zoom Q          the light's zoom, Quality: 1, 1.5, 2.56, 4 (2.56)\n"
     "  --filter F        the comparison's filter: linear or nearest (linear)\n"
+    "  --edge E          the texture's edge: clamp, which reads the texture's border\n"
+    "                    outside the light's field, or clamp-to-edge (clamp)\n"
+    "  --faces F         the faces the depth pass draws: front, those turned to the\n"
+    "                    light, or back, those turned from it (front)\n"
     "  --shadow 0|1|2    the shadows' strength: soft, medium, dark (0)\n"
     "  --view V          a view to show (repeatable): depth (the depth texture in\n"
     "                    an inset), frustum (the light's frustum and the light),\n"
-    "                    textured or comparison (one pass alone; the last wins)\n"
+    "                    textured or comparison (one pass alone; the last wins),\n"
+    "                    error (where the shadow map is wrong, against rays traced\n"
+    "                    to the light)\n"
     "  --xrot, --yrot    the view's turn, -360 to 360 degrees (0)\n"
     "  --depth UNITS     the view moved nearer (negative) or farther, -100 to 100\n"
     "  --area WxH        the drawing area, 64 to 8192 pixels each way (800x600)\n"
     "  --out FILE.png    write the picture of frame N without a display and end\n"
     "  --frame N         with --out: the frame written, 1 to 100000 (60, where\n"
-    "                    the light has moved round and the shadows fall)\n"
+    "                    the light has moved round and the shadows fall); with\n"
+    "                    --study: the one frame measured\n"
+    "  --study FILE      measure the error view's classes without a display over\n"
+    "                    every offset factor, Size, zoom and filter (each of them\n"
+    "                    given as an option stays at its value) at frames 60, 123,\n"
+    "                    186 and 249, the light a quarter turn apart, and write\n"
+    "                    them as CSV (FILE.csv) or JSON (FILE.json), a row each\n"
     "  --print-status    print each change of the status texts and the buttons'\n"
     "                    places on stdout, for scripts\n"
-    "  --help, --version\n"
-    "Keys (and the panel's buttons, top to bottom):\n";
+    "  --help, --version\n";
 
 const char kUsageTail[] =
     "Dragging with the left mouse button turns the view and with the right one\n"
@@ -49,6 +65,12 @@ const char kUsageTail[] =
 
 std::string Usage() {
   std::string usage = kUsageHead;
+  usage += "The study's columns (percentages are of the covered pixels unless said):\n";
+  for (int i = 0; i < kStudyColumnCount; ++i) {
+    const std::string name = kStudyColumns[i].name;
+    usage += "  " + name + std::string(name.size() < 26 ? 26 - name.size() : 1, ' ') + kStudyColumns[i].meaning + "\n";
+  }
+  usage += "Keys (and the panel's buttons, top to bottom):\n";
   for (const ControlInfo& c : kControls) usage += std::string("  ") + c.key + "  " + c.help + "\n";
   return usage + kUsageTail;
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "overlay.h"
 #include "umbrafield.h"
 
 namespace lab {
@@ -85,24 +86,7 @@ void DrawDepthInset() {
   float nearest = 0, farthest = 1;
   if (!WorldDepthRange(umbrafield::LightModelView, umbrafield::LightProjection, &nearest, &farthest)) return;
   const InsetPlace at = DepthInsetPlace();
-  GLint viewport[4];
-  glGetIntegerv(GL_VIEWPORT, viewport);
-
-  glPushAttrib(GL_ALL_ATTRIB_BITS);
-  glMatrixMode(GL_TEXTURE);
-  glPushMatrix();
-  glLoadIdentity();
-  glMatrixMode(GL_PROJECTION);
-  glPushMatrix();
-  glLoadIdentity();
-  glOrtho(0, viewport[2], 0, viewport[3], -1, 1);
-  glMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
-  glLoadIdentity();
-  for (GLenum cap : {GL_LIGHTING, GL_DEPTH_TEST, GL_CULL_FACE, GL_BLEND, GL_ALPHA_TEST, GL_FOG, GL_TEXTURE_GEN_S,
-                     GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R, GL_TEXTURE_GEN_Q})
-    glDisable(cap);
-
+  BeginOverlay();
   glEnable(GL_TEXTURE_2D);
   glBindTexture(GL_TEXTURE_2D, umbrafield::M_ShadowMap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_NONE);
@@ -133,13 +117,7 @@ void DrawDepthInset() {
   glVertex2f(at.x - 0.5f, at.y + at.side + 0.5f);
   glEnd();
 
-  glPopMatrix();
-  glMatrixMode(GL_PROJECTION);
-  glPopMatrix();
-  glMatrixMode(GL_TEXTURE);
-  glPopMatrix();
-  glMatrixMode(GL_MODELVIEW);
-  glPopAttrib();
+  EndOverlay();
 }
 
 }  // namespace lab

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "overlay.h"
 #include "settings.h"
 #include "umbrafield.h"
 
@@ -137,28 +138,14 @@ void DrawPicture() {
   GLint viewport[4];
   glGetIntegerv(GL_VIEWPORT, viewport);
   if (viewport[2] != g_map.width || viewport[3] != g_map.height) return;
-  glPushAttrib(GL_ALL_ATTRIB_BITS);
+  BeginOverlay();
   glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-  glMatrixMode(GL_PROJECTION);
-  glPushMatrix();
-  glLoadIdentity();
-  glOrtho(0, viewport[2], 0, viewport[3], -1, 1);
-  glMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
-  glLoadIdentity();
-  for (GLenum cap : {GL_LIGHTING, GL_DEPTH_TEST, GL_CULL_FACE, GL_BLEND, GL_ALPHA_TEST, GL_FOG, GL_TEXTURE_2D,
-                     GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R, GL_TEXTURE_GEN_Q})
-    glDisable(cap);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glRasterPos2i(0, 0);
   glDrawPixels(g_map.width, g_map.height, GL_RGB, GL_UNSIGNED_BYTE, g_picture.data());
   DrawLegend(viewport[2]);
-  glPopMatrix();
-  glMatrixMode(GL_PROJECTION);
-  glPopMatrix();
-  glMatrixMode(GL_MODELVIEW);
   glPopClientAttrib();
-  glPopAttrib();
+  EndOverlay();
 }
 
 std::string Share(const char* name, PixelClass c) {

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
+#include "lab.h"
 #include "lab_fixture.h"
 #include "panel.h"
 #include "umbrafield.h"
@@ -40,45 +42,41 @@ Depths ReadDepths() {
   return d;
 }
 
-TEST_F(LabSettings, PolygonOffsetPushesTheDepthPass) {
-  RewindTo(40);
+// Passes with each value of a polygon offset list set in turn (set), the
+// light held: GL holds the factor and units expected (offset_of) after each,
+// and the casters' stored depths grow with the value.
+template <int N>
+void ExpectEachPushesFarther(const float (&values)[N], void (*set)(float), std::pair<float, float> (*offset_of)(float)) {
+  SkipToFrame(40);
   lab::Current().paused = true;
   double previous = -1;
-  for (float factor : lab::kOffsets) {
-    SCOPED_TRACE(factor);
-    lab::Current().offset = factor;
-    Passes(1);
+  for (float value : values) {
+    SCOPED_TRACE(value);
+    set(value);
+    lab::LabPass();
     GLfloat got[2] = {-1, -1};
     glGetFloatv(GL_POLYGON_OFFSET_FACTOR, &got[0]);
     glGetFloatv(GL_POLYGON_OFFSET_UNITS, &got[1]);
-    EXPECT_EQ(got[0], factor);
-    EXPECT_EQ(got[1], 0.0f);
+    EXPECT_EQ(got[0], offset_of(value).first);
+    EXPECT_EQ(got[1], offset_of(value).second);
     // The same light each time: only the offset moves the stored depths.
     const Depths d = ReadDepths();
     ASSERT_GT(d.covered, 1000);
-    EXPECT_GT(d.mean, previous) << "a larger factor pushes the casters' depths farther";
+    EXPECT_GT(d.mean, previous) << "a larger offset pushes the casters' depths farther";
     previous = d.mean;
   }
 }
 
+TEST_F(LabSettings, PolygonOffsetPushesTheDepthPass) {
+  ExpectEachPushesFarther(
+      lab::kOffsets, [](float factor) { lab::Current().offset = factor; },
+      [](float factor) { return std::pair<float, float>(factor, 0); });
+}
+
 TEST_F(LabSettings, OffsetUnitsPushTheDepthPassBesideTheFactor) {
-  RewindTo(40);
-  lab::Current().paused = true;
-  double previous = -1;
-  for (float units : lab::kUnitsList) {
-    SCOPED_TRACE(units);
-    lab::Current().units = units;
-    Passes(1);
-    GLfloat got[2] = {-1, -1};
-    glGetFloatv(GL_POLYGON_OFFSET_FACTOR, &got[0]);
-    glGetFloatv(GL_POLYGON_OFFSET_UNITS, &got[1]);
-    EXPECT_EQ(got[0], lumicore::SHADOW_OFFSET_FACTOR) << "the factor stays";
-    EXPECT_EQ(got[1], units);
-    const Depths d = ReadDepths();
-    ASSERT_GT(d.covered, 1000);
-    EXPECT_GT(d.mean, previous) << "more units push the casters' depths farther";
-    previous = d.mean;
-  }
+  ExpectEachPushesFarther(
+      lab::kUnitsList, [](float units) { lab::Current().units = units; },
+      [](float units) { return std::pair<float, float>(lumicore::SHADOW_OFFSET_FACTOR, units); });
 }
 
 TEST_F(LabSettings, TheDepthPassDrawsTheFacesTurnedFromTheLightWhenAsked) {

@@ -97,20 +97,7 @@ TEST_F(LabSettings, TheDepthPassDrawsTheFacesTurnedFromTheLightWhenAsked) {
   EXPECT_GT(back.mean, front.mean + 1e-3);
 }
 
-TEST_F(LabSettings, TheEdgeReachesTheShadowTexture) {
-  for (bool to_edge : {true, false}) {
-    lab::Current().clamp_to_edge = to_edge;
-    Passes(1);
-    glBindTexture(GL_TEXTURE_2D, M_ShadowMap);
-    GLint s = 0, t = 0;
-    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &s);
-    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &t);
-    EXPECT_EQ(s, to_edge ? GL_CLAMP_TO_EDGE : GL_CLAMP);
-    EXPECT_EQ(t, s);
-  }
-}
-
-TEST_F(LabSettings, SizeZoomAndFilterReachTheShadowTexture) {
+TEST_F(LabSettings, SizeZoomFilterAndEdgeReachTheShadowTexture) {
   const int fits = std::min(Width, Height);
   for (int size : lab::kSizes) {
     SCOPED_TRACE(size);
@@ -132,16 +119,28 @@ TEST_F(LabSettings, SizeZoomAndFilterReachTheShadowTexture) {
     EXPECT_NEAR(LightProjection[0], zoom * cot, 1e-4);
     EXPECT_NEAR(LightProjection[5], zoom * cot, 1e-4);
   }
-  for (bool nearest : {true, false}) {
-    lab::Current().nearest = nearest;
-    Passes(1);
-    glBindTexture(GL_TEXTURE_2D, M_ShadowMap);
-    GLint min = 0, mag = 0;
-    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &min);
-    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &mag);
-    EXPECT_EQ(min, nearest ? GL_NEAREST : GL_LINEAR);
-    EXPECT_EQ(mag, nearest ? GL_NEAREST : GL_LINEAR);
-  }
+  // The switches that set a pair of the texture's parameters alike.
+  const struct {
+    const char* name;
+    bool lab::Settings::*on;
+    GLenum parameters[2];
+    GLint when_on, when_off;
+  } switches[] = {
+      {"filter", &lab::Settings::nearest, {GL_TEXTURE_MIN_FILTER, GL_TEXTURE_MAG_FILTER}, GL_NEAREST, GL_LINEAR},
+      {"edge", &lab::Settings::clamp_to_edge, {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T}, GL_CLAMP_TO_EDGE, GL_CLAMP},
+  };
+  for (const auto& sw : switches)
+    for (bool on : {true, false}) {
+      SCOPED_TRACE(sw.name);
+      lab::Current().*sw.on = on;
+      Passes(1);
+      glBindTexture(GL_TEXTURE_2D, M_ShadowMap);
+      for (GLenum parameter : sw.parameters) {
+        GLint value = 0;
+        glGetTexParameteriv(GL_TEXTURE_2D, parameter, &value);
+        EXPECT_EQ(value, on ? sw.when_on : sw.when_off);
+      }
+    }
 }
 
 // Pixels of the drawing area dark enough to be a dark shadow.

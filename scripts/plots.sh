@@ -35,7 +35,8 @@ study back --offset 0 --faces back --size 512 --zoom 2.56 --filter linear
 # means FILE CONDITION KEY...: over the rows of FILE where CONDITION holds
 # (an awk expression on v["column"]), for each value of the KEY columns in
 # the order met, one line: the KEY values, then the means of
-# agree_in_field, wrongly_dark, wrongly_lit and outside.
+# agree_in_field, wrongly_dark, wrongly_lit, outside and
+# wrongly_lit_turned_away.
 means() {
   local file=$1 condition=$2
   shift 2
@@ -49,13 +50,13 @@ means() {
       if (!(key in n)) order[++count] = key
       n[key]++
       agree[key] += v["agree_in_field"]; dark[key] += v["wrongly_dark"]
-      lit[key] += v["wrongly_lit"]; out[key] += v["outside"]
+      lit[key] += v["wrongly_lit"]; out[key] += v["outside"]; turned[key] += v["wrongly_lit_turned_away"]
     }
     END {
       for (j = 1; j <= count; j++) {
         key = order[j]
-        printf "%s %.2f %.2f %.2f %.2f\n", key, agree[key] / n[key], dark[key] / n[key], lit[key] / n[key],
-               out[key] / n[key]
+        printf "%s %.2f %.2f %.2f %.2f %.2f\n", key, agree[key] / n[key], dark[key] / n[key], lit[key] / n[key],
+               out[key] / n[key], turned[key] / n[key]
       }
     }' "$file"
 }
@@ -76,8 +77,9 @@ settings() {
 means "$work/grid.csv" "$(settings offset any)" offset >"$work/offset.dat"
 means "$work/grid.csv" "$(settings size any)" size >"$work/size.dat"
 
-# plot NAME XLABEL [GNUPLOT SETTINGS]: wrongly dark and wrongly lit from
-# $work/NAME.dat against its first column, in the error view's red and blue.
+# plot NAME XLABEL: wrongly dark and wrongly lit from $work/NAME.dat
+# against its first column, in the error view's red and blue, and dashed the
+# wrongly lit on faces turned from the light, which their lighting hides.
 plot() {
   gnuplot <<EOF
 set terminal pngcairo size 640,400 font "DejaVu Sans,11"
@@ -87,9 +89,9 @@ set ylabel "% of the covered pixels"
 set key top center
 set grid ytics
 set yrange [0:*]
-$3
 plot "$work/$1.dat" using 0:3:xtic(1) with linespoints lw 2 pt 7 lc rgb "#E8402A" title "wrongly dark", \
-     "" using 0:4 with linespoints lw 2 pt 7 lc rgb "#2F8CF0" title "wrongly lit"
+     "" using 0:4 with linespoints lw 2 pt 7 lc rgb "#2F8CF0" title "wrongly lit", \
+     "" using 0:6 with linespoints lw 2 pt 7 dt 2 lc rgb "#2F8CF0" title "of it on faces turned from the light"
 EOF
 }
 plot offset "polygon offset factor (Size 512, zoom 2.56, linear)"
@@ -98,7 +100,8 @@ plot size "shadow texture Size (offset 4, zoom 2.56, linear)"
 # The README's table: the demo's settings, one setting changed at a time,
 # the cures, and the grid's best.
 row() {
-  read -r agree dark lit out <<<"$2"
+  local agree dark lit out
+  read -r agree dark lit out _ <<<"$2"
   printf '| %s | %s %% | %s %% | %s %% | %s %% |\n' "$1" "$agree" "$dark" "$lit" "$out"
 }
 only() { means "$work/$1.csv" "$2" nearest | cut -d' ' -f2-; }
@@ -114,10 +117,16 @@ row "nearest filter" "$(only grid "$(settings nearest 1)")"
 row "clamp to edge" "$(only edge 1)"
 row "offset 0, units 10000" "$(only units 1)"
 row "offset 0, back faces" "$(only back 1)"
-# The grid's best: the least of the picture wrong, dark, lit or outside.
-best=$(means "$work/grid.csv" 1 offset size zoom nearest |
-  awk '{ wrong = $6 + $7 + $8; if (!seen || wrong < least) { least = wrong; line = $0; seen = 1 } } END { print line }')
-read -r offset size zoom nearest rest <<<"$best"
-filter=$([ "$nearest" = 1 ] && echo nearest || echo linear)
-row "the grid's best: offset $offset, Size $size, zoom $zoom, $filter" "$rest"
+# best LABEL CONDITION: the setting of the grid, among the rows where
+# CONDITION holds, with the least of the picture wrong: dark, lit or
+# outside the field.
+best() {
+  local offset size zoom nearest rest
+  read -r offset size zoom nearest rest <<<"$(means "$work/grid.csv" "$2" offset size zoom nearest |
+    awk '{ wrong = $6 + $7 + $8; if (!seen || wrong < least) { least = wrong; line = $0; seen = 1 } }
+         END { print line }')"
+  row "$1: offset $offset, Size $size, zoom $zoom, $([ "$nearest" = 1 ] && echo nearest || echo linear)" "$rest"
+}
+best "the grid's best" 1
+best "the best at Size 512" 'v["size"] == 512'
 echo "the plots are in $docs: study-offset.png study-size.png" >&2

@@ -61,14 +61,121 @@ struct Counts {
   long count[kClassCount] = {}, turned_away[kClassCount] = {};
 };
 
-// What the classes need from the frame, worked out once.
-struct Setting {
-  double unproject[16];  // window (0..1 cubed, as NDC plus one halved) to world
-  Vec camera;            // the camera's eye in the world
-  double to_texture[16]; // world to the shadow texture's s, t, r, q
-  float light[3];        // the depth pass's light
-  double border;         // how far in from the field's edge the border is read, in s and t
+// One frame being classified: what its matrices give, worked out once, and
+// each covered pixel's surface point with how far its depth may be off.
+struct Work {
+  const FrameSample& frame;
+  const int w, h;
+  double unproject[16] = {};   // window (0 to 1 each way) to world
+  Vec camera{};                // the camera's eye in the world
+  double to_texture[16] = {};  // world to the shadow texture's s, t, r, q
+  float light[3] = {};         // the depth pass's light
+  double border = 0;           // how far in from the field's edge the border is read, in s and t
+  std::vector<Vec> points{};
+  std::vector<double> slack{};
+
+  bool Covered(int x, int y) const {
+    return x >= 0 && y >= 0 && x < w && y < h && frame.depth[size_t(y) * w + x] < 1;
+  }
+  Vec Unproject(double x, double y, double z) const {
+    const auto p = Apply(unproject, 2 * x - 1, 2 * y - 1, 2 * z - 1, 1);
+    return {p[0] / p[3], p[1] / p[3], p[2] / p[3]};
+  }
 };
+
+// The matrices' part of the work; false when the camera or the light
+// camera has no meaning.
+bool Prepare(Work* work) {
+  const FrameSample& f = work->frame;
+  double camera_matrix[16], inverse_view[16];
+  Multiply(f.projection, f.model_view, camera_matrix);
+  Frustum light_frustum;
+  if (!Invert(camera_matrix, work->unproject) || !Invert(f.model_view, inverse_view) ||
+      !LightFrustum(f.light_model_view, f.light_projection, &light_frustum))
+    return false;
+  const auto eye = Apply(inverse_view, 0, 0, 0, 1);
+  work->camera = {eye[0] / eye[3], eye[1] / eye[3], eye[2] / eye[3]};
+  for (int i = 0; i < 3; ++i) work->light[i] = float(light_frustum.apex[i]);
+  // The texture matrix the shadow pass used: the bias, the light's
+  // projection and its view.
+  const double bias[16] = {0.5, 0, 0, 0, 0, 0.5, 0, 0, 0, 0, 0.5, 0, 0.5, 0.5, 0.5, 1};
+  double light_view[16], light_projection[16], light_camera[16];
+  std::copy(f.light_model_view, f.light_model_view + 16, light_view);
+  std::copy(f.light_projection, f.light_projection + 16, light_projection);
+  Multiply(light_projection, light_view, light_camera);
+  Multiply(bias, light_camera, work->to_texture);
+  work->border = f.texture_side > 0 ? 0.5 / f.texture_side : 0;
+  return true;
+}
+
+void FindPoints(Work& work, int first, int end) {
+  for (int y = first; y < end; ++y)
+    for (int x = 0; x < work.w; ++x) {
+      if (!work.Covered(x, y)) continue;
+      const size_t i = size_t(y) * work.w + x;
+      const double z = work.frame.depth[i], sx = (x + 0.5) / work.w, sy = (y + 0.5) / work.h;
+      work.points[i] = work.Unproject(sx, sy, z);
+      work.slack[i] = Length(Sub(work.Unproject(sx, sy, z + kDepthSteps * work.frame.depth_step), work.points[i]));
+    }
+}
+
+// The surface's unit normal from the nearer neighbour across and the nearer
+// neighbour up, facing the camera; zero where a pixel has neither.
+Vec NormalAt(const Work& work, int x, int y) {
+  const Vec& p = work.points[size_t(y) * work.w + x];
+  auto step = [&](int dx, int dy) {
+    Vec best{};
+    double shortest = INFINITY;
+    for (int side : {1, -1}) {
+      if (!work.Covered(x + side * dx, y + side * dy)) continue;
+      const Vec d = Sub(work.points[size_t(y + side * dy) * work.w + x + side * dx], p);
+      if (Length(d) < shortest) {
+        shortest = Length(d);
+        best = side > 0 ? d : Vec{-d[0], -d[1], -d[2]};
+      }
+    }
+    return best;
+  };
+  const Vec n = Cross(step(1, 0), step(0, 1));
+  const double length = Length(n);
+  if (!(length > 0)) return {};
+  const double toward = Dot(n, Sub(work.camera, p)) < 0 ? -1 : 1;
+  return {toward * n[0] / length, toward * n[1] / length, toward * n[2] / length};
+}
+
+// One covered pixel's class and flag, how squarely it faces the light, and
+// whether it lies inside the light's field.
+struct Verdicts {
+  uint8_t pixel;
+  float facing;
+  bool in_field;
+};
+Verdicts ClassifyPixel(const Work& work, const CasterTree& casters, int x, int y) {
+  const size_t i = size_t(y) * work.w + x;
+  const Vec& p = work.points[i];
+  const Vec to_light = Sub({work.light[0], work.light[1], work.light[2]}, p);
+  const Vec normal = NormalAt(work, x, y);
+  const double lit_side = Dot(normal, to_light);
+  const bool turned_away = Length(normal) > 0 && lit_side <= 0;
+
+  const auto tex = Apply(work.to_texture, p[0], p[1], p[2], 1);
+  const double s = tex[0] / tex[3], t = tex[1] / tex[3], b = work.border;
+  const bool in_field = tex[3] > 0 && s >= 0 && s <= 1 && t >= 0 && t <= 1;
+  const bool border = work.frame.reads_border && !(tex[3] > 0 && s >= b && s <= 1 - b && t >= b && t <= 1 - b);
+
+  const Vec to_camera = Sub(work.camera, p);
+  const double move = work.slack[i] / Length(to_camera);
+  const float from[3] = {float(p[0] + move * to_camera[0]), float(p[1] + move * to_camera[1]),
+                         float(p[2] + move * to_camera[2])};
+  const bool reached = !casters.Blocked(from, work.light);
+  const bool map_lit = work.frame.verdict[i] >= kLitVerdict;
+  const PixelClass k = border                ? PixelClass::kBorder
+                       : map_lit == reached ? (reached ? PixelClass::kLitAgreed : PixelClass::kDarkAgreed)
+                       : map_lit            ? PixelClass::kWronglyLit
+                                            : PixelClass::kWronglyDark;
+  return {uint8_t(uint8_t(k) | (turned_away ? kTurnedAway : 0)), float(std::max(0.0, lit_side / Length(to_light))),
+          in_field};
+}
 
 }  // namespace
 
@@ -111,120 +218,33 @@ void Classify(const FrameSample& frame, const CasterTree& casters, ErrorMap* out
   out->pixels.assign(n, uint8_t(PixelClass::kEmpty));
   out->facing.assign(n, 0.0f);
   if (n == 0 || frame.depth.size() < n || frame.verdict.size() < n) return;
-
-  Setting set;
-  double camera_matrix[16], inverse_view[16];
-  Multiply(frame.projection, frame.model_view, camera_matrix);
-  Frustum light_frustum;
-  if (!Invert(camera_matrix, set.unproject) || !Invert(frame.model_view, inverse_view) ||
-      !LightFrustum(frame.light_model_view, frame.light_projection, &light_frustum))
-    return;
+  Work work{frame, w, h};
+  if (!Prepare(&work)) return;
   out->light = true;
-  const auto eye = Apply(inverse_view, 0, 0, 0, 1);
-  set.camera = {eye[0] / eye[3], eye[1] / eye[3], eye[2] / eye[3]};
-  for (int i = 0; i < 3; ++i) set.light[i] = float(light_frustum.apex[i]);
-  // The texture matrix the shadow pass used: the bias, the light's
-  // projection and its view.
-  const double bias[16] = {0.5, 0, 0, 0, 0, 0.5, 0, 0, 0, 0, 0.5, 0, 0.5, 0.5, 0.5, 1};
-  double light_view[16], light_projection[16], light_camera[16];
-  for (int i = 0; i < 16; ++i) {
-    light_view[i] = frame.light_model_view[i];
-    light_projection[i] = frame.light_projection[i];
-  }
-  Multiply(light_projection, light_view, light_camera);
-  Multiply(bias, light_camera, set.to_texture);
-  set.border = frame.texture_side > 0 ? 0.5 / frame.texture_side : 0;
+  work.points.resize(n);
+  work.slack.resize(n);
 
-  // First every covered pixel's surface point, and how far its depth may be
-  // off, along the view.
-  std::vector<Vec> points(n);
-  std::vector<double> slack(n);
-  auto unproject = [&](double x, double y, double z) {
-    const auto p = Apply(set.unproject, 2 * x - 1, 2 * y - 1, 2 * z - 1, 1);
-    return Vec{p[0] / p[3], p[1] / p[3], p[2] / p[3]};
-  };
+  // Every point first: a pixel's normal takes its neighbours'.
   const int bands = int(std::max(1u, std::thread::hardware_concurrency()));
-  OverRows(
-      h,
-      [&](int, int first, int end) {
-        for (int y = first; y < end; ++y)
-          for (int x = 0; x < w; ++x) {
-            const size_t i = size_t(y) * w + x;
-            const double z = frame.depth[i];
-            if (!(z < 1)) continue;
-            const double sx = (x + 0.5) / w, sy = (y + 0.5) / h;
-            points[i] = unproject(sx, sy, z);
-            slack[i] = Length(Sub(unproject(sx, sy, z + kDepthSteps * frame.depth_step), points[i]));
-          }
-      },
-      bands);
-
-  auto covered = [&](int x, int y) { return x >= 0 && y >= 0 && x < w && y < h && frame.depth[size_t(y) * w + x] < 1; };
-  // The surface's normal from the nearer neighbour across and the nearer
-  // neighbour up, facing the camera; zero where a pixel has neither.
-  auto normal = [&](int x, int y, const Vec& p) {
-    auto step = [&](int dx, int dy) {
-      Vec best{};
-      double shortest = INFINITY;
-      for (int side : {1, -1}) {
-        if (!covered(x + side * dx, y + side * dy)) continue;
-        const Vec d = Sub(points[size_t(y + side * dy) * w + x + side * dx], p);
-        const double length = Length(d);
-        if (length < shortest) {
-          shortest = length;
-          best = side > 0 ? d : Vec{-d[0], -d[1], -d[2]};
-        }
-      }
-      return best;
-    };
-    Vec nrm = Cross(step(1, 0), step(0, 1));
-    const double length = Length(nrm);
-    if (!(length > 0)) return Vec{};
-    const double toward = Dot(nrm, Sub(set.camera, p)) < 0 ? -1 : 1;
-    return Vec{toward * nrm[0] / length, toward * nrm[1] / length, toward * nrm[2] / length};
-  };
-
+  OverRows(h, [&](int, int first, int end) { FindPoints(work, first, end); }, bands);
   std::vector<Counts> counts(static_cast<size_t>(bands));
   OverRows(
       h,
       [&](int band, int first, int end) {
         Counts& c = counts[size_t(band)];
-        const Vec light = {set.light[0], set.light[1], set.light[2]};
         for (int y = first; y < end; ++y)
           for (int x = 0; x < w; ++x) {
+            if (!work.Covered(x, y)) continue;
+            const Verdicts v = ClassifyPixel(work, casters, x, y);
             const size_t i = size_t(y) * w + x;
-            if (!covered(x, y)) continue;
+            out->pixels[i] = v.pixel;
+            out->facing[i] = v.facing;
+            const int k = int(ClassOf(v.pixel));
             ++c.covered;
-            const Vec& p = points[i];
-            const Vec to_light = Sub(light, p);
-            const Vec nrm = normal(x, y, p);
-            const double lit_side = Dot(nrm, to_light);
-            const bool turned_away = Length(nrm) > 0 && lit_side <= 0;
-            out->facing[i] = float(std::max(0.0, lit_side / Length(to_light)));
-
-            const auto tex = Apply(set.to_texture, p[0], p[1], p[2], 1);
-            const double s = tex[0] / tex[3], t = tex[1] / tex[3];
-            const bool in_field = tex[3] > 0 && s >= 0 && s <= 1 && t >= 0 && t <= 1;
-            const bool border = frame.reads_border && !(tex[3] > 0 && s >= set.border && s <= 1 - set.border &&
-                                                        t >= set.border && t <= 1 - set.border);
-            const Vec to_camera = Sub(set.camera, p);
-            const double move = slack[i] / Length(to_camera);
-            const float from[3] = {float(p[0] + move * to_camera[0]), float(p[1] + move * to_camera[1]),
-                                   float(p[2] + move * to_camera[2])};
-            const bool reached = !casters.Blocked(from, set.light);
-            const bool map_lit = frame.verdict[i] >= kLitVerdict;
-
-            PixelClass k = border                ? PixelClass::kBorder
-                           : map_lit == reached ? (reached ? PixelClass::kLitAgreed : PixelClass::kDarkAgreed)
-                           : map_lit            ? PixelClass::kWronglyLit
-                                                : PixelClass::kWronglyDark;
-            out->pixels[i] = uint8_t(k) | (turned_away ? kTurnedAway : 0);
-            ++c.count[int(k)];
-            c.turned_away[int(k)] += turned_away;
-            if (in_field) {
-              ++c.in_field;
-              c.agreed_in_field += k == PixelClass::kLitAgreed || k == PixelClass::kDarkAgreed;
-            }
+            ++c.count[k];
+            c.turned_away[k] += (v.pixel & kTurnedAway) != 0;
+            c.in_field += v.in_field;
+            c.agreed_in_field += v.in_field && (k == int(PixelClass::kLitAgreed) || k == int(PixelClass::kDarkAgreed));
           }
       },
       bands);

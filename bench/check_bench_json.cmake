@@ -21,7 +21,7 @@ foreach(key frame_ms_median reference_frame_ms_median depth_pass_ms textured_pas
     message(FATAL_ERROR "key ${key} is not positive: ${value}")
   endif()
 endforeach()
-foreach(key demo views_off depth frustum textured comparison)
+foreach(key demo views_off depth frustum textured comparison error)
   string(JSON value ERROR_VARIABLE err GET "${doc}" lab_ms ${key})
   if(err OR NOT value GREATER 0)
     message(FATAL_ERROR "lab_ms.${key} is not a positive number: ${value} ${err}")

@@ -18,10 +18,11 @@
 
 namespace bench {
 
-const LabLine kLabLines[6] = {
+const LabLine kLabLines[7] = {
     {"demo", "demo's frame, bar and panel hidden"}, {"views_off", "lab, every view off"},
     {"depth", "lab + depth inset"},                 {"frustum", "lab + frustum and light"},
     {"textured", "lab + textured pass alone"},      {"comparison", "lab + comparison alone"},
+    {"error", "lab + error view"},
 };
 
 namespace {
@@ -53,6 +54,7 @@ void SetUp(const char* key) {
   const std::string k = key;
   s.depth_view = k == "depth";
   s.frustum_view = k == "frustum";
+  s.error_view = k == "error";
   s.pass = k == "textured" ? lab::PassAlone::kTextured
            : k == "comparison" ? lab::PassAlone::kComparison
                                : lab::PassAlone::kNone;

@@ -1,6 +1,7 @@
 // The shadow lab's cost: its frame, with its status bar and panel drawn once
 // a frame, against the demo's own frame in the same window with both hidden,
-// and the frame with each view. The lab needs a window of its own (a status
+// and the frame with each view (the error view classifying every frame, the
+// light running). The lab needs a window of its own (a status
 // bar and the menu hooks), so a child of this program measures it.
 #pragma once
 
@@ -27,7 +28,7 @@ struct LabLine {
   const char* key;
   const char* name;
 };
-extern const LabLine kLabLines[6];
+extern const LabLine kLabLines[7];
 
 // Runs the child (this program with --lab) and collects its figures.
 LabCost RunLabChild(const Options& o);

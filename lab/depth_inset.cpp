@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "area.h"
+#include "overlay.h"
 #include "panel.h"
 #include "probe.h"
 #include "text.h"
@@ -223,23 +224,7 @@ void DrawDepthInset() {
   float nearest = 0, farthest = 1;
   if (!WorldDepthRange(umbrafield::LightModelView, umbrafield::LightProjection, &nearest, &farthest)) return;
   const InsetPlace at = DepthInsetPlace();
-  const Area area = DrawingArea();
-
-  glPushAttrib(GL_ALL_ATTRIB_BITS);
-  ViewportToArea();
-  glMatrixMode(GL_TEXTURE);
-  glPushMatrix();
-  glLoadIdentity();
-  glMatrixMode(GL_PROJECTION);
-  glPushMatrix();
-  glLoadIdentity();
-  glOrtho(0, area.width, 0, area.height, -1, 1);
-  glMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
-  glLoadIdentity();
-  for (GLenum cap : {GL_LIGHTING, GL_DEPTH_TEST, GL_CULL_FACE, GL_BLEND, GL_ALPHA_TEST, GL_FOG, GL_TEXTURE_GEN_S,
-                     GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R, GL_TEXTURE_GEN_Q})
-    glDisable(cap);
+  BeginOverlay();
   const float x0 = float(at.x), y0 = float(at.y), x1 = x0 + at.side, y1 = y0 + at.side;
 
   glEnable(GL_TEXTURE_2D);
@@ -283,13 +268,7 @@ void DrawDepthInset() {
   MarkProbe(at);
   DrawScale(at, nearest, farthest);
 
-  glPopMatrix();
-  glMatrixMode(GL_PROJECTION);
-  glPopMatrix();
-  glMatrixMode(GL_TEXTURE);
-  glPopMatrix();
-  glMatrixMode(GL_MODELVIEW);
-  glPopAttrib();
+  EndOverlay();
 }
 
 }  // namespace lab

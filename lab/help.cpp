@@ -25,6 +25,7 @@ std::string ListOf(const T (&values)[N], T demo) {
 std::string ValuesOf(Control control) {
   switch (control) {
     case Control::kOffset: return ListOf(kOffsets, lumicore::SHADOW_OFFSET_FACTOR);
+    case Control::kUnits: return ListOf(kUnitsList, 0.0f);
     case Control::kSize: return ListOf(kSizes, umbrafield::kShadowSize);
     case Control::kZoom: return ListOf(kZooms, umbrafield::kShadowZoom);
     default: return "";

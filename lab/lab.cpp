@@ -6,6 +6,7 @@
 #include "cameras.h"
 #include "depth_buffer.h"
 #include "depth_inset.h"
+#include "error_view.h"
 #include "frustum.h"
 #include "input.h"
 #include "panel.h"
@@ -39,10 +40,14 @@ void FillHooks() {
   g_hooks.shadow_zoom = s.zoom;
   g_hooks.light_moves = !s.paused || s.step;
   g_hooks.light_height = s.light_height;
-  g_hooks.base = ShadowPassScene(s.pass);
+  // The error view reads the map's verdict from the comparison alone.
+  g_hooks.base = ShadowPassScene(s.error_view ? PassAlone::kComparison : s.pass);
   g_hooks.camera = CameraOf(s.camera);
   g_hooks.depth_pass.offset_factor = s.offset;
+  g_hooks.depth_pass.offset_units = s.units;
   g_hooks.depth_pass.filter = s.nearest ? GL_NEAREST : GL_LINEAR;
+  g_hooks.depth_pass.edge = s.clamp_to_edge ? GL_CLAMP_TO_EDGE : GL_CLAMP;
+  g_hooks.depth_pass.back_faces = s.back_faces;
   UseDepthBuffer(&g_hooks.depth_pass);
 }
 
@@ -60,8 +65,10 @@ void DrawViews() {
   // back for whatever reads the picture after the views.
   GLint picture[4];
   glGetIntegerv(GL_VIEWPORT, picture);
-  // First, while the depth buffer holds the picture's depths alone.
+  // First, while the depth buffer holds the picture's depths and the colour
+  // buffer the frame alone.
   UpdateProbe(g_hooks.depth_pass);
+  if (s.error_view) DrawErrorView(g_hooks.casters ? g_hooks.casters : umbrafield::BaseScena2);
   if (s.texel_grid) DrawTexelGrid();
   if (s.camera == Camera::kObserver) DrawObserverScenery();
   else if (s.frustum_view) DrawLightFrustum();

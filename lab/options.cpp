@@ -7,16 +7,19 @@
 
 #include "cli.h"
 #include "help.h"
+#include "study.h"
 
 namespace lab {
 
 namespace {
 
 const char kUsageHead[] =
-    "usage: umbrafield-lab [--offset F] [--size S] [--zoom Q] [--filter linear|nearest]\n"
-    "                      [--shadow 0|1|2] [--view NAME]... [--xrot DEGREES] [--yrot DEGREES]\n"
-    "                      [--depth UNITS] [--area WxH]\n"
-    "                      [--out FILE.png [--frame N] [--probe X,Y] | --probe X,Y | --print-status]\n"
+    "usage: umbrafield-lab [--offset F] [--units U] [--size S] [--zoom Q]\n"
+    "                      [--filter linear|nearest] [--edge clamp|clamp-to-edge]\n"
+    "                      [--faces front|back] [--shadow 0|1|2] [--view NAME]...\n"
+    "                      [--xrot DEGREES] [--yrot DEGREES] [--depth UNITS] [--area WxH]\n"
+    "                      [--out FILE.png [--frame N] [--probe X,Y] | --probe X,Y |\n"
+    "                       --study FILE [--frame N] | --print-status]\n"
     "The shadow lab: the demo's world, light and camera with the settings of its\n"
     "shadows at hand. Each setting and view has a key and a button on the panel;\n"
     "a button under the pointer says what it does in the status bar, which reads\n"
@@ -28,13 +31,18 @@ const char kUsageTail[] =
     "  --depth UNITS     the view moved nearer (negative) or farther, -100 to 100\n"
     "  --out FILE.png    write the picture of frame N without a display and end\n"
     "  --frame N         with --out or --probe: the frame, 1 to 100000 (60, where\n"
-    "                    the light has moved round and the shadows fall)\n"
+    "                    the light has moved round and the shadows fall); with\n"
+    "                    --study: the one frame measured\n"
     "  --probe X,Y       the point probe at pixel X,Y of the drawing area (from its\n"
     "                    top left) without a display: its figures on stdout\n"
+    "  --study FILE      measure the error view's classes without a display over\n"
+    "                    every offset factor, Size, zoom and filter (each of them\n"
+    "                    given as an option stays at its value) at frames 60, 123,\n"
+    "                    186 and 249, the light a quarter turn apart, and write\n"
+    "                    them as CSV (FILE.csv) or JSON (FILE.json), a row each\n"
     "  --print-status    print each change of the status texts and the buttons'\n"
     "                    places on stdout, for scripts\n"
-    "  --help, --version\n"
-    "Keys (and the panel's buttons, top to bottom):\n";
+    "  --help, --version\n";
 
 const char kUsageEnd[] =
     "Shift with the arrow keys turns the light along its circle (left, right) and\n"
@@ -79,14 +87,24 @@ std::string ViewNames() {
 std::string Usage() {
   std::string usage = kUsageHead;
   usage += Option("--offset F", "the polygon offset factor: " + ValuesOf(Control::kOffset));
+  usage += Option("--units U", "its units, the constant part: " + ValuesOf(Control::kUnits));
   usage += Option("--size S", "the shadow texture's Size: " + ValuesOf(Control::kSize));
   usage += Option("--zoom Q", "the light's zoom, Quality: " + ValuesOf(Control::kZoom));
   usage += Option("--filter F", "the comparison's filter: linear (the demo's) or nearest");
+  usage += Option("--edge E", "the texture's edge: clamp (the demo's), which reads the texture's border");
+  usage += Option("", "outside the light's field, or clamp-to-edge");
+  usage += Option("--faces F", "the faces the depth pass draws: front (the demo's), those turned to the");
+  usage += Option("", "light, or back, those turned from it");
   usage += Option("--view NAME", "a view to show (repeatable): " + ViewNames());
-  usage += Option("--area WxH", "the drawing area, " + AreaRange() + " (" +
-                                      std::to_string(umbrafield::kWindowWidth) + "x" +
-                                      std::to_string(umbrafield::kWindowHeight) + ")");
+  usage += Option("--area WxH", "the drawing area, " + AreaRange() + " (" + std::to_string(umbrafield::kWindowWidth) +
+                                    "x" + std::to_string(umbrafield::kWindowHeight) + ")");
   usage += kUsageTail;
+  usage += "The study's columns (percentages are of the covered pixels unless said):\n";
+  for (int i = 0; i < kStudyColumnCount; ++i) {
+    const std::string name = kStudyColumns[i].name;
+    usage += "  " + name + std::string(name.size() < 26 ? 26 - name.size() : 1, ' ') + kStudyColumns[i].meaning + "\n";
+  }
+  usage += "Keys (and the panel's buttons, top to bottom):\n";
   for (const ControlInfo& c : kControls) usage += std::string("  ") + c.key + "  " + HelpOf(c.control) + "\n";
   return usage + kUsageEnd;
 }
@@ -110,6 +128,11 @@ std::function<bool(const char*)> OneOf(const T (&values)[N], T* out) {
       }
     return false;
   };
+}
+
+// Notes that the option was given, as well as what accept does with it.
+std::function<bool(const char*)> Noting(std::function<bool(const char*)> accept, bool* given) {
+  return [accept, given](const char* text) { return *given = accept(text); };
 }
 
 // A view by its name turns on as its key does; textured and comparison are
@@ -145,13 +168,25 @@ std::optional<int> ParseOptions(int argc, char** argv, Options* o) {
   long strength = o->strength;
   Settings& s = o->settings;
   cli::Options parser("umbrafield-lab", Usage());
-  parser.Value("--offset", ListRule(kOffsets), OneOf(kOffsets, &s.offset))
-      .Value("--size", ListRule(kSizes), OneOf(kSizes, &s.size))
-      .Value("--zoom", ListRule(kZooms), OneOf(kZooms, &s.zoom))
-      .Value("--filter", "linear or nearest",
+  parser.Value("--offset", ListRule(kOffsets), Noting(OneOf(kOffsets, &s.offset), &o->given.offset))
+      .Value("--units", ListRule(kUnitsList), OneOf(kUnitsList, &s.units))
+      .Value("--size", ListRule(kSizes), Noting(OneOf(kSizes, &s.size), &o->given.size))
+      .Value("--zoom", ListRule(kZooms), Noting(OneOf(kZooms, &s.zoom), &o->given.zoom))
+      .Value("--filter", "linear or nearest", Noting(
+                                                  [&s](const char* v) {
+                                                    s.nearest = std::strcmp(v, "nearest") == 0;
+                                                    return s.nearest || std::strcmp(v, "linear") == 0;
+                                                  },
+                                                  &o->given.filter))
+      .Value("--edge", "clamp or clamp-to-edge",
              [&s](const char* v) {
-               s.nearest = std::strcmp(v, "nearest") == 0;
-               return s.nearest || std::strcmp(v, "linear") == 0;
+               s.clamp_to_edge = std::strcmp(v, "clamp-to-edge") == 0;
+               return s.clamp_to_edge || std::strcmp(v, "clamp") == 0;
+             })
+      .Value("--faces", "front or back",
+             [&s](const char* v) {
+               s.back_faces = std::strcmp(v, "back") == 0;
+               return s.back_faces || std::strcmp(v, "front") == 0;
              })
       .Whole("--shadow", 0, 2, &strength)
       .Value("--view", ViewNames(), [&s](const char* v) { return View(v, &s); })
@@ -168,16 +203,26 @@ std::optional<int> ParseOptions(int argc, char** argv, Options* o) {
              [o](const char* v) { return o->frame_given = cli::ParseWhole(v, 1, 100000, &o->frame); })
       .Value("--probe", "X,Y: two whole numbers, a pixel of the drawing area",
              [o](const char* v) { return ParseProbe(v, o); })
-      .Flag("--print-status", &o->print_status);
+      .Flag("--print-status", &o->print_status)
+      .Value("--study", "a file name ending in .csv or .json", [o](const char* v) {
+        o->study = v;
+        return StudyFormat(o->study) != StudyFile::kNone;
+      });
   if (auto status = parser.Parse(argc, argv)) return status;
   o->strength = int(strength);
-  const bool headless = !o->out.empty() || o->probe;
+  if (!o->study.empty() && (!o->out.empty() || o->probe)) {
+    std::fprintf(stderr, "umbrafield-lab: --study measures frames of its own: give it without --out or --probe\n");
+    return 2;
+  }
+  const bool headless = !o->out.empty() || o->probe || !o->study.empty();
   if (!headless && o->frame_given) {
-    std::fprintf(stderr, "umbrafield-lab: --frame goes with --out FILE.png or --probe X,Y, the frame they draw\n");
+    std::fprintf(stderr,
+                 "umbrafield-lab: --frame goes with --out FILE.png, --probe X,Y or --study FILE, the frames they "
+                 "draw\n");
     return 2;
   }
   if (headless && o->print_status) {
-    std::fprintf(stderr, "umbrafield-lab: --print-status goes with the window, not with --out or --probe\n");
+    std::fprintf(stderr, "umbrafield-lab: --print-status goes with the window, not with --out, --probe or --study\n");
     return 2;
   }
   if (o->probe && (o->probe_x >= o->width || o->probe_y >= o->height)) {

@@ -21,6 +21,12 @@ struct Options {
   bool print_status = false;  // print the status texts and the panel's places
   bool probe = false;         // probe the point under pixel (probe_x, probe_y) headless
   int probe_x = 0, probe_y = 0;
+  std::string study;          // the study's CSV or JSON file; empty: none
+  // The grid's settings given on the command line, which the study holds
+  // at their value instead of going through their lists.
+  struct {
+    bool offset = false, size = false, zoom = false, filter = false;
+  } given;
 };
 
 // The smallest drawing area the lab takes: every button and every setting

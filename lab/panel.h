@@ -1,5 +1,6 @@
 // The lab's panel: one image button of the class "IMAGEBUTTON" per control,
-// in a column over the left of the picture. A click reaches the lab as the
+// in a column over the left of the picture (two where the drawing area is
+// too short for one). A click reaches the lab as the
 // library delivers it, WM_COMMAND through GetInputCommand while ShowMenuBar
 // is on, and does what the control's key does.
 #pragma once

@@ -33,6 +33,7 @@ void ResetSettings() {
   s = Settings();
   s.depth_view = views.depth_view;
   s.frustum_view = views.frustum_view;
+  s.error_view = views.error_view;
   s.pass = views.pass;
   s.camera = views.camera;
   s.texel_grid = views.texel_grid;
@@ -54,6 +55,7 @@ void Apply(Control control) {
     case Control::kMedium: umbrafield::SelectTypeShadow = lumicore::SHADOW_TEXTURE_MEDIUM; break;
     case Control::kDark: umbrafield::SelectTypeShadow = lumicore::SHADOW_TEXTURE_DARK; break;
     case Control::kOffset: s.offset = NextOf(kOffsets, s.offset); break;
+    case Control::kUnits: s.units = NextOf(kUnitsList, s.units); break;
     case Control::kSize: {
       const int next = NextOf(kSizes, s.size);
       s.size = next > g_largest ? kSizes[0] : next;
@@ -61,6 +63,8 @@ void Apply(Control control) {
     }
     case Control::kZoom: s.zoom = NextOf(kZooms, s.zoom); break;
     case Control::kFilter: s.nearest = !s.nearest; break;
+    case Control::kEdge: s.clamp_to_edge = !s.clamp_to_edge; break;
+    case Control::kFaces: s.back_faces = !s.back_faces; break;
     case Control::kPause:
       s.paused = !s.paused;
       s.step = false;
@@ -72,6 +76,7 @@ void Apply(Control control) {
     case Control::kReset: ResetSettings(); break;
     case Control::kDepthView: s.depth_view = !s.depth_view; break;
     case Control::kFrustumView: s.frustum_view = !s.frustum_view; break;
+    case Control::kErrorView: s.error_view = !s.error_view; break;
     case Control::kTexturedView:
       s.pass = s.pass == PassAlone::kTextured ? PassAlone::kNone : PassAlone::kTextured;
       break;
@@ -90,6 +95,7 @@ void ShowView(Control view, Settings* s) {
     case Control::kFrustumView: s->frustum_view = true; break;
     case Control::kTexturedView: s->pass = PassAlone::kTextured; break;
     case Control::kComparisonView: s->pass = PassAlone::kComparison; break;
+    case Control::kErrorView: s->error_view = true; break;
     case Control::kLightEyeView: s->camera = Camera::kLightEye; break;
     case Control::kObserverView: s->camera = Camera::kObserver; break;
     case Control::kTexelGrid: s->texel_grid = true; break;
@@ -105,15 +111,19 @@ bool IsOn(Control control, const Settings& s) {
     case Control::kMedium: return umbrafield::SelectTypeShadow == lumicore::SHADOW_TEXTURE_MEDIUM;
     case Control::kDark: return umbrafield::SelectTypeShadow == lumicore::SHADOW_TEXTURE_DARK;
     case Control::kFilter: return s.nearest;
+    case Control::kEdge: return s.clamp_to_edge;
+    case Control::kFaces: return s.back_faces;
     case Control::kPause: return s.paused;
     case Control::kDepthView: return s.depth_view;
     case Control::kFrustumView: return s.frustum_view;
     case Control::kTexturedView: return s.pass == PassAlone::kTextured;
     case Control::kComparisonView: return s.pass == PassAlone::kComparison;
+    case Control::kErrorView: return s.error_view;
     case Control::kLightEyeView: return s.camera == Camera::kLightEye;
     case Control::kObserverView: return s.camera == Camera::kObserver;
     case Control::kTexelGrid: return s.texel_grid;
     case Control::kOffset:
+    case Control::kUnits:
     case Control::kSize:
     case Control::kZoom:
     case Control::kStep:

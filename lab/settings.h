@@ -11,6 +11,9 @@ namespace lab {
 
 // Each list holds the demo's own value.
 inline constexpr float kOffsets[] = {0, 1, 2, lumicore::SHADOW_OFFSET_FACTOR, 8, 16};
+// The polygon offset's constant part, in the depth buffer's smallest steps
+// (2^-24 of its range here): the demo's 0, then decades.
+inline constexpr float kUnitsList[] = {0, 10, 100, 1000, 10000, 100000};
 inline constexpr int kSizes[] = {128, 256, umbrafield::kShadowSize, 1024};
 inline constexpr float kZooms[] = {1, 1.5f, umbrafield::kShadowZoom, 4};
 
@@ -32,7 +35,10 @@ enum class Camera { kDemo, kLightEye, kObserver };
 // 2 and 3 set; everything else the lab keeps here.
 struct Settings {
   float offset = lumicore::SHADOW_OFFSET_FACTOR;  // the depth pass's polygon offset factor
-  int size = umbrafield::kShadowSize;             // the shadow texture's side asked for
+  float units = 0;                                // and its units
+  bool clamp_to_edge = false;  // the texture's edge: GL_CLAMP_TO_EDGE, else the demo's GL_CLAMP
+  bool back_faces = false;     // the depth pass draws the faces turned from the light
+  int size = umbrafield::kShadowSize;  // the shadow texture's side asked for
   float zoom = umbrafield::kShadowZoom;
   bool nearest = false;  // the comparison's filter: nearest, else linear
   bool paused = false;   // the light held where it is
@@ -40,6 +46,7 @@ struct Settings {
   float light_height = umbrafield::kLightHeight;
   bool depth_view = false;
   bool frustum_view = false;
+  bool error_view = false;  // where the shadow map is wrong, against traced rays
   PassAlone pass = PassAlone::kNone;
   Camera camera = Camera::kDemo;
   bool texel_grid = false;

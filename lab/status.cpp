@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "error_view.h"
 #include "help.h"
 #include "panel.h"
 #include "probe.h"
@@ -31,6 +32,7 @@ struct Meter {
 Meter g_meter;
 int g_texture_side = 0;  // the shadow texture's side as GL holds it
 std::string g_printed;   // the last line printed
+std::vector<int> g_edges;  // the parts the bar was last given
 bool g_print = false;
 
 void CountFrame() {
@@ -96,11 +98,15 @@ std::vector<Part> SettingParts() {
       {g_meter.fps > 0 ? Format("%.1f fps", g_meter.fps) + Format(", %.1f ms", g_meter.ms) : "measuring",
        g_meter.fps > 0 ? Format("%.0f fps", g_meter.fps) : "..."},
       {std::string("shadows ") + StrengthName(umbrafield::SelectTypeShadow), StrengthName(umbrafield::SelectTypeShadow)},
-      {Format("offset %g", s.offset), Format("off %g", s.offset)},
+      {Format("offset %g", s.offset) + Format(", units %g", s.units),
+       Format("off %g", s.offset) + Format("+%g", s.units)},
       {SizeText(s, "Size "), SizeText(s, "S ")},
       {Format("zoom %g", s.zoom), Format("z %g", s.zoom)},
       {s.nearest ? "filter nearest" : "filter linear", s.nearest ? "nearest" : "linear"},
+      {s.clamp_to_edge ? "edge clamp-to-edge" : "edge clamp", s.clamp_to_edge ? "to edge" : "clamp"},
+      {s.back_faces ? "back faces" : "front faces", s.back_faces ? "back" : "front"},
       {LightText(s, false), LightText(s, true)},
+      {s.error_view ? ErrorStatusText(false) : "", s.error_view ? ErrorStatusText(true) : ""},
       {ViewsText(), ""},
   };
 }
@@ -151,6 +157,15 @@ std::vector<std::string> StatusTexts() {
   return Fitted(SettingParts(), width);
 }
 
+std::string StatusLine() {
+  const std::string message = Message(lumicore::Width);
+  if (!message.empty()) return "status: " + message;
+  std::string line = "status:";
+  for (const Part& p : SettingParts())
+    if (!p.full.empty()) line += (line.size() > 7 ? " | " : " ") + p.full;
+  return line;
+}
+
 std::vector<int> StatusEdges() {
   const std::vector<std::string> texts = StatusTexts();
   std::vector<int> edges;
@@ -170,19 +185,16 @@ void UpdateStatus() {
   glBindTexture(GL_TEXTURE_2D, GLuint(bound));
   const std::vector<std::string> texts = StatusTexts();
   // New parts repaint the whole bar: sent only when they change.
-  static std::vector<int> laid_out;
   std::vector<int> edges = StatusEdges();
-  if (edges != laid_out) {
+  if (edges != g_edges) {
     SendMessageA(lumicore::HStatus, SB_SETPARTS, WPARAM(edges.size()), reinterpret_cast<LPARAM>(edges.data()));
-    laid_out = edges;
+    g_edges = edges;
   }
   // The bar repaints a part only when its text differs from what it shows.
-  std::string line = "status:";
-  for (size_t part = 0; part < texts.size(); ++part) {
+  for (size_t part = 0; part < texts.size(); ++part)
     SendMessageA(lumicore::HStatus, SB_SETTEXTA, WPARAM(part), reinterpret_cast<LPARAM>(texts[part].c_str()));
-    line += (part ? " | " : " ") + texts[part];
-  }
   UpdateWindow(lumicore::HStatus);
+  const std::string line = StatusLine();
   if (g_print && line != g_printed) {
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);

@@ -14,10 +14,17 @@ namespace lab {
 void SetUpStatusBar();
 
 // What each part says now, in the forms that fit the bar: the frame rate,
-// the shadow strength, the polygon offset, the shadow texture's Size, the
-// light's zoom, the comparison's filter, the light, the views. While a
-// button is hovered or a probe is on, one text in their place.
+// the shadow strength, the polygon offset (factor and units), the shadow
+// texture's Size (and the side GL holds where it is not the one asked), the
+// light's zoom, the comparison's filter, the texture's edge, the faces the
+// depth pass draws, the light, and where there is room the error view's
+// shares and the views. While a button is hovered or a probe is on, one text
+// in their place.
 std::vector<std::string> StatusTexts();
+
+// What --print-status prints: "status: " and every part's full text joined
+// by " | ", whatever fits the bar; or the text that takes the bar's place.
+std::string StatusLine();
 
 // The parts' right edges in pixels for those texts (the last runs to the
 // bar's end, -1).
@@ -28,8 +35,8 @@ std::vector<int> StatusEdges();
 // repaints the bar. Does nothing without a status bar.
 void UpdateStatus();
 
-// When on, every change of the texts is also printed on stdout as one line,
-// "status: " and the parts joined by " | ", for scripts that drive the lab.
+// When on, every change of StatusLine is also printed on stdout, for
+// scripts that drive the lab.
 void PrintStatusChanges(bool on);
 
 }  // namespace lab

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Makes the pictures of the README's section "How the shadows are made" with
 # the shadow lab, without a display, into docs/: the depth texture, the
-# light's frustum, the polygon offset, the texture's Size, the light's zoom
-# and the three strengths. Pictures of several settings are joined side by
+# light's frustum, the polygon offset, the texture's Size, the light's zoom,
+# the three strengths and the error view. Pictures of several settings are joined side by
 # side, each with its setting written in its corner.
 # usage: scripts/gallery.sh [BUILD_DIR]   (builds the lab there first)
 set -euo pipefail
@@ -76,4 +76,8 @@ for strength in 0 1 2; do
 done
 join lab-strengths.png strength0 strength1 strength2
 
-echo "the gallery is in $docs: lab-depth.png lab-frustum.png lab-acne.png lab-size.png lab-zoom.png lab-strengths.png"
+picture error --view error
+panel error 800 "where the map is wrong (E)"
+join lab-error.png error
+
+echo "the gallery is in $docs: lab-depth.png lab-frustum.png lab-acne.png lab-size.png lab-zoom.png lab-strengths.png lab-error.png"

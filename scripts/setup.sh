@@ -2,18 +2,21 @@
 # Installs what the project needs on Debian 12 (apt-get, as root or through
 # sudo, only what is missing), then configures and builds it quietly: cmake's
 # output goes to BUILD_DIR/build.log and only a failure shows its end.
-# usage: scripts/setup.sh [--tests] [--target TARGET]... [BUILD_DIR [cmake arguments...]]
+# usage: scripts/setup.sh [--tests] [--docs] [--target TARGET]... [BUILD_DIR [cmake arguments...]]
 #   --tests   also what the tests, the benchmarks and the fuzz targets need
+#   --docs    also what the documentation's scripts need (scripts/plots.sh)
 #   --target  builds only TARGET (repeatable; everything by default)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
-# Building and running.
+# Building and running; Embree traces the rays the shadow lab measures its
+# shadows against.
 run_packages=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core libx11-dev
   libgl-dev libglu1-mesa-dev libegl-mesa0 libgl1-mesa-dri
   libpng-dev
+  libembree-dev
 )
 # The tests: GoogleTest, Google Benchmark and the benchmark's JSON writer; a private X server with its
 # fonts (SDL's message box cannot open without them) driven by xdotool and
@@ -29,11 +32,15 @@ test_packages=(
   desktop-file-utils file lintian appstream faketime
 )
 
+# The README's plots, drawn from the lab's study.
+docs_packages=(gnuplot-nox)
+
 packages=("${run_packages[@]}")
 targets=()
 while [ $# -gt 0 ]; do
   case $1 in
     --tests) packages+=("${test_packages[@]}"); shift ;;
+    --docs) packages+=("${docs_packages[@]}"); shift ;;
     --target) targets+=(--target "$2"); shift 2 ;;
     *) break ;;
   esac

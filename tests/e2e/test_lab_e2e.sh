@@ -79,10 +79,10 @@ geometry=$(xsession_geometry "$win")
 [ "$geometry" = "800x622+0+0" ] || fail "the window is $geometry, not the drawing area and the strip, 800x622+0+0"
 eval "$(xdotool getwindowgeometry --shell "$win")"
 origin_x=$X origin_y=$Y
-[ "$(grep -c '^button ' "$work/out")" -eq 14 ] || give_up "the panel has not fourteen buttons"
+[ "$(grep -c '^button ' "$work/out")" -eq 18 ] || give_up "the panel has not eighteen buttons"
 
 # Running: the frame rate is measured and every setting reads the demo's.
-wait_status 60 '^status: [0-9.]+ fps, [0-9.]+ ms \| shadows soft \| offset 4 \| Size 512 \| zoom 2.56 \| filter linear \| light running \| views: none$' ||
+wait_status 60 '^status: [0-9.]+ fps, [0-9.]+ ms \| shadows soft \| offset 4 \| Size 512 \| zoom 2.56 \| filter linear \| light running \| views: none \| units 0, clamp, front faces \| errors: off$' ||
   give_up "no frame rate in the status: $(status)"
 step start
 gt "$(lit "$work/start-world.png")" 0.2 || give_up "nothing drawn"
@@ -108,7 +108,7 @@ check_strip dark offset
 
 # The depth button: the inset, grey, at the top right.
 click depth
-wait_status 30 '\| views: depth$' || fail "the depth button: the status says $(status)"
+wait_status 30 '\| views: depth \|' || fail "the depth button: the status says $(status)"
 sleep 1
 step depth
 check_strip offset depth
@@ -131,14 +131,24 @@ step still
 
 # The comparison button: the world in white and black, the inset still on.
 click comparison
-wait_status 30 '\| views: depth comparison$' || fail "the comparison button: the status says $(status)"
+wait_status 30 '\| views: depth comparison \|' || fail "the comparison button: the status says $(status)"
 sleep 1
 step comparison
 check_strip still comparison
-convert "$work/comparison.png" -crop 530x590+50+10 +repage "$work/comparison-left.png"
+convert "$work/comparison.png" -crop 500x590+80+10 +repage "$work/comparison-left.png"
 gt 0.005 "$(coloured "$work/comparison-left.png")" || fail "the comparison alone shows colour"
 gt "$(convert "$work/comparison-left.png" -colorspace gray -threshold 90% -format '%[fx:mean]' info:)" 0.1 ||
   fail "the comparison alone shows no lit white"
+
+# Key E: the error view, the wrong pixels in colour and their shares in the
+# status.
+key e
+wait_status 30 '\| views: depth comparison error \| .* \| lit [0-9.]+%, dark [0-9.]+%, red wrongly dark [0-9.]+%, blue wrongly lit [0-9.]+%, yellow outside the field [0-9.]+%$' ||
+  fail "key E: the status says $(status)"
+sleep 1
+step error
+convert "$work/error.png" -crop 500x590+80+10 +repage "$work/error-left.png"
+gt "$(coloured "$work/error-left.png")" 0.005 || fail "the error view shows no wrong pixels in colour"
 
 key Escape
 wait "$pid"

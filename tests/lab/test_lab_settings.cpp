@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
+#include "lab.h"
 #include "lab_fixture.h"
 #include "panel.h"
 #include "umbrafield.h"
@@ -40,28 +42,62 @@ Depths ReadDepths() {
   return d;
 }
 
-TEST_F(LabSettings, PolygonOffsetPushesTheDepthPass) {
-  RewindTo(40);
+// Passes with each value of a polygon offset list set in turn (set), the
+// light held: GL holds the factor and units expected (offset_of) after each,
+// and the casters' stored depths grow with the value.
+template <int N>
+void ExpectEachPushesFarther(const float (&values)[N], void (*set)(float), std::pair<float, float> (*offset_of)(float)) {
+  SkipToFrame(40);
   lab::Current().paused = true;
   double previous = -1;
-  for (float factor : lab::kOffsets) {
-    SCOPED_TRACE(factor);
-    lab::Current().offset = factor;
-    Passes(1);
+  for (float value : values) {
+    SCOPED_TRACE(value);
+    set(value);
+    lab::LabPass();
     GLfloat got[2] = {-1, -1};
     glGetFloatv(GL_POLYGON_OFFSET_FACTOR, &got[0]);
     glGetFloatv(GL_POLYGON_OFFSET_UNITS, &got[1]);
-    EXPECT_EQ(got[0], factor);
-    EXPECT_EQ(got[1], 0.0f);
+    EXPECT_EQ(got[0], offset_of(value).first);
+    EXPECT_EQ(got[1], offset_of(value).second);
     // The same light each time: only the offset moves the stored depths.
     const Depths d = ReadDepths();
     ASSERT_GT(d.covered, 1000);
-    EXPECT_GT(d.mean, previous) << "a larger factor pushes the casters' depths farther";
+    EXPECT_GT(d.mean, previous) << "a larger offset pushes the casters' depths farther";
     previous = d.mean;
   }
 }
 
-TEST_F(LabSettings, SizeZoomAndFilterReachTheShadowTexture) {
+TEST_F(LabSettings, PolygonOffsetPushesTheDepthPass) {
+  ExpectEachPushesFarther(
+      lab::kOffsets, [](float factor) { lab::Current().offset = factor; },
+      [](float factor) { return std::pair<float, float>(factor, 0); });
+}
+
+TEST_F(LabSettings, OffsetUnitsPushTheDepthPassBesideTheFactor) {
+  ExpectEachPushesFarther(
+      lab::kUnitsList, [](float units) { lab::Current().units = units; },
+      [](float units) { return std::pair<float, float>(lumicore::SHADOW_OFFSET_FACTOR, units); });
+}
+
+TEST_F(LabSettings, TheDepthPassDrawsTheFacesTurnedFromTheLightWhenAsked) {
+  RewindTo(40);
+  lab::Current().paused = true;
+  Passes(1);
+  const Depths front = ReadDepths();
+  lab::Current().back_faces = true;
+  Passes(1);
+  const Depths back = ReadDepths();
+  GLint front_face = 0;
+  glGetIntegerv(GL_FRONT_FACE, &front_face);
+  EXPECT_EQ(front_face, GL_CCW) << "the frame's own culling after the depth pass";
+  ASSERT_GT(back.covered, 1000);
+  // The far sides of the casters: the same texels a little farther, on
+  // average by more than the offset pushes them.
+  EXPECT_NEAR(double(back.covered), double(front.covered), 0.05 * front.covered);
+  EXPECT_GT(back.mean, front.mean + 1e-3);
+}
+
+TEST_F(LabSettings, SizeZoomFilterAndEdgeReachTheShadowTexture) {
   // The depth pass draws into the lab's own buffer: every Size is had in
   // the 600-pixel-high drawing area, 1024 too.
   ASSERT_EQ(lab::LargestSize(), 1024);
@@ -84,16 +120,28 @@ TEST_F(LabSettings, SizeZoomAndFilterReachTheShadowTexture) {
     EXPECT_NEAR(LightProjection[0], zoom * cot, 1e-4);
     EXPECT_NEAR(LightProjection[5], zoom * cot, 1e-4);
   }
-  for (bool nearest : {true, false}) {
-    lab::Current().nearest = nearest;
-    Passes(1);
-    glBindTexture(GL_TEXTURE_2D, M_ShadowMap);
-    GLint min = 0, mag = 0;
-    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &min);
-    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &mag);
-    EXPECT_EQ(min, nearest ? GL_NEAREST : GL_LINEAR);
-    EXPECT_EQ(mag, nearest ? GL_NEAREST : GL_LINEAR);
-  }
+  // The switches that set a pair of the texture's parameters alike.
+  const struct {
+    const char* name;
+    bool lab::Settings::*on;
+    GLenum parameters[2];
+    GLint when_on, when_off;
+  } switches[] = {
+      {"filter", &lab::Settings::nearest, {GL_TEXTURE_MIN_FILTER, GL_TEXTURE_MAG_FILTER}, GL_NEAREST, GL_LINEAR},
+      {"edge", &lab::Settings::clamp_to_edge, {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T}, GL_CLAMP_TO_EDGE, GL_CLAMP},
+  };
+  for (const auto& sw : switches)
+    for (bool on : {true, false}) {
+      SCOPED_TRACE(sw.name);
+      lab::Current().*sw.on = on;
+      Passes(1);
+      glBindTexture(GL_TEXTURE_2D, M_ShadowMap);
+      for (GLenum parameter : sw.parameters) {
+        GLint value = 0;
+        glGetTexParameteriv(GL_TEXTURE_2D, parameter, &value);
+        EXPECT_EQ(value, on ? sw.when_on : sw.when_off);
+      }
+    }
 }
 
 // Pixels of the drawing area dark enough to be a dark shadow.
@@ -144,9 +192,10 @@ TEST_F(LabSettings, TheLightRunsHoldsAndSteps) {
 }
 
 TEST_F(LabSettings, ResetBringsBackTheDemosValuesAndKeepsTheViews) {
-  const lab::Control changes[] = {lab::Control::kDark,   lab::Control::kOffset, lab::Control::kSize,
-                                  lab::Control::kZoom,   lab::Control::kFilter, lab::Control::kPause,
-                                  lab::Control::kDepthView, lab::Control::kComparisonView};
+  const lab::Control changes[] = {lab::Control::kDark,      lab::Control::kOffset,         lab::Control::kSize,
+                                  lab::Control::kZoom,      lab::Control::kFilter,         lab::Control::kPause,
+                                  lab::Control::kDepthView, lab::Control::kComparisonView, lab::Control::kUnits,
+                                  lab::Control::kEdge,      lab::Control::kFaces,          lab::Control::kErrorView};
   for (lab::Control c : changes) lab::Apply(c);
   lab::Apply(lab::Control::kReset);
   const lab::Settings& s = lab::Current();
@@ -156,7 +205,11 @@ TEST_F(LabSettings, ResetBringsBackTheDemosValuesAndKeepsTheViews) {
   EXPECT_EQ(s.zoom, kShadowZoom);
   EXPECT_FALSE(s.nearest);
   EXPECT_FALSE(s.paused);
+  EXPECT_EQ(s.units, 0.0f);
+  EXPECT_FALSE(s.clamp_to_edge);
+  EXPECT_FALSE(s.back_faces);
   EXPECT_TRUE(s.depth_view);
+  EXPECT_TRUE(s.error_view);
   EXPECT_EQ(s.pass, lab::PassAlone::kComparison);
 }
 
@@ -168,6 +221,7 @@ TEST_F(LabSettings, EachSettingCyclesThroughItsValues) {
   };
   const Case cases[] = {
       {lab::Control::kOffset, {8, 16, 0, 1, 2, 4}, [] { return double(lab::Current().offset); }},
+      {lab::Control::kUnits, {10, 100, 1000, 10000, 100000, 0}, [] { return double(lab::Current().units); }},
       {lab::Control::kSize, {1024, 128, 256, 512}, [] { return double(lab::Current().size); }},
       {lab::Control::kZoom, {4, 1, 1.5, 2.56}, [] { return double(lab::Current().zoom); }},
   };
@@ -187,7 +241,9 @@ struct Snapshot {
     return s.offset == o.s.offset && s.size == o.s.size && s.zoom == o.s.zoom && s.nearest == o.s.nearest &&
            s.paused == o.s.paused && s.step == o.s.step && s.light_height == o.s.light_height &&
            s.depth_view == o.s.depth_view && s.frustum_view == o.s.frustum_view && s.pass == o.s.pass &&
-           s.camera == o.s.camera && s.texel_grid == o.s.texel_grid && strength == o.strength && anim == o.anim;
+           s.camera == o.s.camera && s.texel_grid == o.s.texel_grid && strength == o.strength && anim == o.anim &&
+           s.units == o.s.units && s.clamp_to_edge == o.s.clamp_to_edge && s.back_faces == o.s.back_faces &&
+           s.error_view == o.s.error_view;
   }
 };
 Snapshot Take() { return {lab::Current(), SelectTypeShadow, Anim}; }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "internal.h"
+#include "error_view.h"
 #include "lab_fixture.h"
 #include "lab.h"
 #include "panel.h"
@@ -68,50 +69,86 @@ TEST_F(LabStatus, PartsSayEverySetting) {
   std::vector<std::string> texts = lab::StatusTexts();
   ASSERT_EQ(bar->status_parts.size(), texts.size()) << "one part a text";
   for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(PartText(int(i)), texts[i]) << "part " << i;
-  ASSERT_GE(texts.size(), 7u);
-  EXPECT_EQ(PartText(1), "shadows soft");
-  EXPECT_EQ(PartText(2), "offset 4");
-  EXPECT_EQ(PartText(3), "Size 512");
-  EXPECT_EQ(PartText(4), "zoom 2.56");
-  EXPECT_EQ(PartText(5), "filter linear");
-  EXPECT_EQ(PartText(6), "light running");
+  // At the demo's values every setting has room for its full text.
+  ASSERT_GE(texts.size(), 9u);
+  const char* demo[] = {"shadows soft", "offset 4, units 0", "Size 512", "zoom 2.56", "filter linear", "edge clamp",
+                        "front faces", "light running"};
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(PartText(i + 1), demo[i]);
 
-  // Each control's setting in its own words; at 800 pixels every setting
-  // has room for its full text.
+  // Each control's setting in its own words, in the printed line, and in
+  // the bar in full or in brief.
   struct Case {
     lab::Control control;
-    const char* text;
+    const char* full;
+    const char* brief;
   };
   const Case cases[] = {
-      {lab::Control::kDark, "|shadows dark|"}, {lab::Control::kOffset, "|offset 8|"},
-      {lab::Control::kSize, "|Size 1024|"},    {lab::Control::kZoom, "|zoom 4|"},
-      {lab::Control::kFilter, "|filter nearest|"}, {lab::Control::kPause, "|light paused at "},
+      {lab::Control::kDark, "shadows dark", "dark"},
+      {lab::Control::kOffset, "offset 8, units 0", "off 8+0"},
+      {lab::Control::kUnits, "offset 8, units 10", "off 8+10"},
+      {lab::Control::kSize, "Size 1024", "S 1024"},
+      {lab::Control::kZoom, "zoom 4", "z 4"},
+      {lab::Control::kFilter, "filter nearest", "nearest"},
+      {lab::Control::kEdge, "edge clamp-to-edge", "to edge"},
+      {lab::Control::kFaces, "back faces", "back"},
   };
   for (const Case& c : cases) {
     lab::Apply(c.control);
     Passes(1);
-    EXPECT_NE(Shown().find(c.text), std::string::npos) << Shown();
+    EXPECT_NE(lab::StatusLine().find(std::string(" ") + c.full + " |"), std::string::npos) << lab::StatusLine();
+    EXPECT_TRUE(Shown().find(std::string("|") + c.full + "|") != std::string::npos ||
+                Shown().find(std::string("|") + c.brief + "|") != std::string::npos)
+        << Shown();
   }
   // The paused light's place, where the depth pass and the lighting see it.
-  char where[64];
-  std::snprintf(where, sizeof where, "|light paused at %.1f, %.1f, %.1f|", double(LightPosition[0]),
+  lab::Apply(lab::Control::kPause);
+  Passes(1);
+  char full[64], brief[64];
+  std::snprintf(full, sizeof full, "light paused at %.1f, %.1f, %.1f", double(LightPosition[0]),
                 double(LightPosition[1]), double(LightPosition[2]));
-  EXPECT_NE(Shown().find(where), std::string::npos) << Shown();
+  std::snprintf(brief, sizeof brief, "|paused %.0f, %.0f, %.0f|", double(LightPosition[0]), double(LightPosition[1]),
+                double(LightPosition[2]));
+  EXPECT_NE(lab::StatusLine().find(full), std::string::npos) << lab::StatusLine();
+  EXPECT_TRUE(Shown().find(std::string("|") + full + "|") != std::string::npos ||
+              Shown().find(brief) != std::string::npos)
+      << Shown();
 }
 
-TEST_F(LabStatus, TheViewsThatAreOnAreNamedWhereThereIsRoom) {
+TEST_F(LabStatus, TheErrorViewsSharesShowBesideTheSettings) {
+  RewindTo(60);
+  lab::Apply(lab::Control::kErrorView);
   Passes(1);
-  EXPECT_EQ(lab::StatusTexts().back(), "views: none");
+  // Each class's share of the covered pixels, with its colour.
+  double lit, dark, too_dark, too_lit, outside;
+  ASSERT_EQ(std::sscanf(lab::ErrorStatusText(false).c_str(),
+                        "lit %lf%%, dark %lf%%, red wrongly dark %lf%%, blue wrongly lit %lf%%, yellow outside the "
+                        "field %lf%%",
+                        &lit, &dark, &too_dark, &too_lit, &outside),
+            5)
+      << lab::ErrorStatusText(false);
+  EXPECT_NEAR(lit + dark + too_dark + too_lit + outside, 100, 0.05);
+  // In the bar, in full or in brief: the wrong classes' shares at the least.
+  char wrong[96];
+  std::snprintf(wrong, sizeof wrong, "wrong: dark %.2f%%, lit %.2f%%, border %.2f%%", too_dark, too_lit, outside);
+  EXPECT_TRUE(Shown().find(lab::ErrorStatusText(false)) != std::string::npos ||
+              Shown().find(wrong) != std::string::npos)
+      << Shown();
+}
+
+TEST_F(LabStatus, TheViewsThatAreOnAreNamed) {
+  Passes(1);
+  EXPECT_NE(lab::StatusLine().find(" | views: none"), std::string::npos) << lab::StatusLine();
+  EXPECT_EQ(lab::ViewCaption(), "");
   for (lab::Control c : {lab::Control::kDepthView, lab::Control::kTexelGrid}) lab::Apply(c);
   Passes(1);
-  EXPECT_EQ(lab::StatusTexts().back(), "views: depth texels");
-  EXPECT_EQ(lab::ViewCaption(), "view: depth, texels") << "the picture names them too";
-  // With the light's place in words the views give way: the picture names them.
+  EXPECT_NE(lab::StatusLine().find(" | views: depth texels"), std::string::npos) << lab::StatusLine();
+  EXPECT_EQ(lab::ViewCaption(), "view: depth, texels") << "the picture names them";
+  // Where the bar is short of room the views give way first: the picture
+  // names them.
   lab::Apply(lab::Control::kPause);
-  lab::Apply(lab::Control::kTexturedView);
   Passes(1);
   EXPECT_EQ(Shown().find("views:"), std::string::npos) << Shown();
-  EXPECT_EQ(lab::ViewCaption(), "view: depth, textured, texels");
+  EXPECT_NE(Shown().find("|shadows soft|"), std::string::npos) << Shown();
 }
 
 TEST_F(LabStatus, TheFrameRateIsMeasuredOverASecond) {
@@ -162,7 +199,7 @@ TEST_F(LabStatus, TextIsDrawnInItsPartAndCutToIt) {
   const std::vector<uint32_t> shown = bar.backing;
   SetPart(2, "");
   EXPECT_EQ(InkIn(bar, edges[1], edges[2]), 0) << "an empty part has no text";
-  SetPart(2, "offset 4");
+  SetPart(2, "offset 4, units 0");
   EXPECT_EQ(bar.backing, shown) << "the same text draws the same pixels";
   SetPart(2, "offset 16");
   EXPECT_NE(bar.backing, shown) << "another text draws other pixels";
@@ -173,7 +210,7 @@ TEST_F(LabStatus, TextIsDrawnInItsPartAndCutToIt) {
   EXPECT_GT(InkIn(bar, edges[1] + 2, edges[2] - 2), InkIn(bar, edges[1], edges[1] + 2)) << "the text is there";
   EXPECT_EQ(InkIn(bar, edges[2], edges[3]), next) << "the next part is untouched";
   Passes(1);  // the lab writes its own texts again
-  EXPECT_EQ(PartText(2), "offset 4");
+  EXPECT_EQ(PartText(2), "offset 4, units 0");
 }
 
 // ------------------------------------------------ the picture above it
@@ -217,18 +254,31 @@ TEST_F(LabStatus, ThePictureAboveTheBarIsTheDemosUncovered) {
       ASSERT_EQ(c[1], (p >> 8) & 0xFF) << x << "," << y;
       ASSERT_EQ(c[2], p & 0xFF) << x << "," << y;
     }
-  long changed_right = 0, changed_left = 0;
-  const int panel = lab::PanelRight();
-  ASSERT_GT(panel, 0);
+  // The buttons' rectangles, in the buffer's rows (bottom-up).
+  const POINT origin = platform::ClientOriginOnScreen(HWindow);
+  std::vector<RECT> buttons;
+  for (const lab::ControlInfo& c : lab::kControls) {
+    RECT r{};
+    ASSERT_TRUE(GetWindowRect(lab::ButtonOf(c.control), &r)) << c.name;
+    const LONG top = r.top - origin.y, bottom = r.bottom - origin.y;
+    buttons.push_back({r.left - origin.x, strip + Height - bottom, r.right - origin.x, strip + Height - top});
+    EXPECT_LE(bottom, Height) << c.name << " stays above the bar";
+  }
+  auto on_a_button = [&](int x, int y) {
+    for (const RECT& r : buttons)
+      if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return true;
+    return false;
+  };
+  long changed_off = 0, changed_on = 0;
   for (int y = strip; y < strip + Height; ++y)
     for (int x = 0; x < Width; ++x) {
       const size_t i = size_t(y) * row + x * 3;
       const bool changed = g_picture[i] != g_composed[i] || g_picture[i + 1] != g_composed[i + 1] ||
                            g_picture[i + 2] != g_composed[i + 2];
-      (x < panel ? changed_left : changed_right) += changed;
+      (on_a_button(x, y) ? changed_on : changed_off) += changed;
     }
-  EXPECT_EQ(changed_right, 0) << "nothing covers the picture right of the panel";
-  EXPECT_GT(changed_left, lab::kControlCount * 400) << "the panel's buttons";
+  EXPECT_EQ(changed_off, 0) << "nothing but the buttons covers the picture";
+  EXPECT_GT(changed_on, lab::kControlCount * 400) << "the panel's buttons";
 }
 
 }  // namespace

@@ -515,8 +515,9 @@ TEST_F(LabViews, NoViewChangesTheFramesState) {
       {"textured", [](lab::Settings& s) { s.pass = lab::PassAlone::kTextured; }},
       {"comparison", [](lab::Settings& s) { s.pass = lab::PassAlone::kComparison; }},
       {"texels", [](lab::Settings& s) { s.texel_grid = true; }},
+      {"error", [](lab::Settings& s) { s.error_view = true; }},
       {"all", [](lab::Settings& s) {
-         s.depth_view = s.frustum_view = s.texel_grid = true;
+         s.depth_view = s.frustum_view = s.texel_grid = s.error_view = true;
          s.pass = lab::PassAlone::kComparison;
        }},
   };

@@ -17,6 +17,7 @@
 #include <GL/glext.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/win32.h"
 
@@ -285,6 +286,27 @@ void BindTexShadow(LumiProcedure RecordSceneWithTextures, const float (&ModelVie
 // bound, blending and coordinate generation off and the blend function at
 // (source alpha, one).
 void DrawTexShadow(LumiProcedure RecordScene, int TypeShadow, const GLuint& Texture);
+
+// The triangles RecordScene draws, in world coordinates, for a program that
+// traces rays through the same geometry it renders. The scene is drawn in
+// OpenGL's feedback mode (GL_3D) under an identity modelview and an
+// orthographic projection over the box from Low to High (world units, each
+// Low below its High), with culling, lighting, polygon offset and clip
+// planes off and polygons filled, so that faces turned either way are
+// taken; a scene that turns culling on itself is taken as it culls. Whatever
+// lies outside the box is clipped to it. Each polygon is fanned into
+// triangles from its first corner (Mesa hands back triangles already), its
+// corners' window coordinates turned back into the box's world coordinates;
+// points, lines and pixels are left out. Appends 9 floats a triangle to Triangles (x, y, z of its three
+// corners, in the order drawn) and returns how many triangles it appended.
+// The scene is drawn again with a larger buffer as long as the last one
+// overflowed (up to about 5 million triangles). Captures nothing and
+// returns 0 outside GL_RENDER mode, for a null scene or an empty box. Leaves
+// every GL state as it found it: matrices and matrix mode, viewport, depth
+// range, enables, polygon mode, the feedback buffer last given, and the
+// render mode GL_RENDER.
+int CaptureGLTriangles(LumiProcedure RecordScene, const float (&Low)[3], const float (&High)[3],
+                       std::vector<float>& Triangles);
 
 // ---------------------------------------------------------------- textures
 constexpr int TEXTURE_SLOTS = 501;

@@ -20,10 +20,13 @@ run_packages=(
 # watched with xwininfo and ImageMagick, and openbox, a light window manager
 # to run the demo under; ImageMagick and Python's PIL also write the BMP files
 # the texture tests load; clang for the fuzz targets; the checks of the
-# installed desktop entry, its icons and the Debian packages.
+# installed desktop entry, its icons and the Debian packages. weston runs the
+# programs on Wayland, inside Xvfb, with zenity for their question, and
+# xwayland for X programs there.
 test_packages=(
   libgtest-dev libbenchmark-dev nlohmann-json3-dev
   xvfb xfonts-base xdotool x11-utils imagemagick python3-pil openbox
+  weston xwayland zenity
   clang libclang-rt-14-dev
   desktop-file-utils file lintian
 )

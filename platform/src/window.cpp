@@ -196,7 +196,6 @@ HWND CreateWindowExA(DWORD, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwSty
     Uint32 flags = SDL_WINDOW_OPENGL | (w.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
     if ((dwStyle & WS_CAPTION) != WS_CAPTION) flags |= SDL_WINDOW_BORDERLESS;
     if (MakeFullScreen(w)) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    else if ((dwStyle & WS_CAPTION) == WS_CAPTION) SayIfUndecorated();
     EndIfWaylandGone();
     {
       WaylandGuard guard;
@@ -207,6 +206,7 @@ HWND CreateWindowExA(DWORD, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwSty
       std::fprintf(stderr, "video: %s\n", SDL_GetError());
       return 0;
     }
+    if ((dwStyle & WS_CAPTION) == WS_CAPTION) SayIfUndecorated();
   }
 
   HWND hwnd = Windows().Add(std::move(w));

@@ -50,6 +50,14 @@ int ShowSdlBox(const SDL_MessageBoxData& data, int* answer) {
   return shown;
 }
 
+// Whether video runs on a display a person looks at. SDL's offscreen driver
+// shows nothing, and SDL would then try its other boxes on displays that are
+// not the run's (zenity without a compositor answers as if closed).
+bool OnDisplay() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return !driver || SDL_strcmp(driver, "x11") == 0 || SDL_strcmp(driver, "wayland") == 0;
+}
+
 bool IsYesNo(UINT type) { return (type & MB_TYPEMASK) == MB_YESNO; }
 
 int AskOnTerminal(LPCSTR text, LPCSTR caption, UINT type) {
@@ -76,6 +84,7 @@ void PlatformSetMessageBoxHook(PlatformMessageBoxHook hook) { g_message_box_hook
 
 int MessageBoxA(HWND, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
   if (g_message_box_hook) return g_message_box_hook(lpText, lpCaption, uType);
+  if (!OnDisplay()) return AskOnTerminal(lpText, lpCaption, uType);
   const bool yes_no = IsYesNo(uType);
   SDL_MessageBoxButtonData buttons[2];
   int count;

@@ -29,7 +29,7 @@ start() {
 ends_alone() {
   local t0 elapsed status
   t0=$(date +%s%N)
-  poll_until 2 ended "$demo"
+  poll_until 2 process_ended "$demo"
   elapsed=$((($(date +%s%N) - t0) / 1000000))
   if kill -0 "$demo" 2>/dev/null; then
     fail "$1: the demo still runs after $elapsed ms"

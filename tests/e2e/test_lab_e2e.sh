@@ -22,7 +22,7 @@ wait_status() {
   status | grep -qE -- "$2"
 }
 # The status matches, or the lab is gone and it never will.
-status_settled() { status | grep -qE -- "$1" || ended "$pid"; }
+status_settled() { status | grep -qE -- "$1" || process_ended "$pid"; }
 # shot NAME: the window now; crop NAME GEOMETRY: a part of it.
 shot() { xsession_shot "$win" "$work/$1.png"; }
 crop() { convert "$work/$1.png" -crop "$2" +repage "$work/$1-$3.png"; }

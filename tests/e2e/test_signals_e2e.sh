@@ -20,17 +20,7 @@ xsession_start 1024x768x24 || exit 1
 declare -A number=([INT]=2 [TERM]=15 [HUP]=1)
 titles='"Video!"|"Creazione di ombre tramite texture"|"Lumicore image buttons"'
 windows_left() { xwininfo -root -tree 2>/dev/null | grep -cE "$titles"; }
-# running PID...: one of the processes still runs (a zombie waiting for
-# its new parent to reap it runs no more).
-running() {
-  local pid state
-  for pid in "$@"; do
-    state=$(ps -o stat= -p "$pid")
-    [ -n "$state" ] && [ "${state#Z}" = "$state" ] && return 0
-  done
-  return 1
-}
-none_left() { ! running "$@" && [ "$(windows_left)" -eq 0 ]; }
+none_left() { process_ended "$@" && [ "$(windows_left)" -eq 0 ]; }
 
 # start NAME CMD...: starts CMD (sets pid), its output in NAME.out and
 # NAME.err. A script's background command would ignore SIGINT; CMD gets it
@@ -50,7 +40,7 @@ signal() {
   local children
   children=$(pgrep -P "$pid" | tr '\n' ' ')
   kill -"$2" "$pid"
-  poll_until 1 ended "$pid" || { fail "$1 $3: still runs a second after SIG$2"; kill -9 "$pid"; }
+  poll_until 1 process_ended "$pid" || { fail "$1 $3: still runs a second after SIG$2"; kill -9 "$pid"; }
   wait "$pid"
   local status=$?
   [ $status -eq $((128 + number[$2])) ] || fail "$1 $3: SIG$2 ended it with status $status"

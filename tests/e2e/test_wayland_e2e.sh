@@ -76,7 +76,7 @@ said() {
 
 # ends NAME PID STATUS WHAT: the program ends with STATUS within two seconds.
 ends() {
-  poll_until 2 ended "$2" || { fail "$1: still runs two seconds after $4"; kill -9 "$2"; }
+  poll_until 2 process_ended "$2" || { fail "$1: still runs two seconds after $4"; kill -9 "$2"; }
   wait "$2"
   local status=$?
   [ $status -eq "$3" ] || fail "$1: $4 ended it with status $status, not $3"
@@ -180,7 +180,7 @@ poll_until 60 asking "$signalled" || give_up "the demo asked nothing"
 zenity=$(pgrep -x zenity -P "$signalled")
 kill -TERM "$signalled"
 ends signalled "$signalled" 143 SIGTERM
-poll_until 2 ended "$zenity" || fail "zenity outlived the demo ended by SIGTERM"
+poll_until 2 process_ended "$zenity" || fail "zenity outlived the demo ended by SIGTERM"
 
 # weston killed under four programs.
 launch lab2 "$lab" --print-status
@@ -204,7 +204,7 @@ ends buttons2 "$buttons2" 1 "weston's end"
 said buttons2 lumicore-buttons windowed "$lost"
 ends asker "$asker" 1 "weston's end"
 said asker umbrafield asking "$lost"
-poll_until 2 ended "$zenity" || fail "zenity outlived weston"
+poll_until 2 process_ended "$zenity" || fail "zenity outlived weston"
 
 if [ $failures -ne 0 ]; then
   cp "$work"/*.png "${E2E_ARTIFACTS:-/tmp}/" 2>/dev/null

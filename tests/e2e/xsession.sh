@@ -21,8 +21,17 @@ poll_until() {
   done
 }
 
-# ended PID: the process has ended (the shell reaps its own children).
-ended() { ! kill -0 "$1" 2>/dev/null; }
+# process_running PID...: one of the processes still runs (a zombie, which
+# waits for its parent to reap it, runs no more).
+process_running() {
+  local pid state
+  for pid in "$@"; do
+    state=$(ps -o stat= -p "$pid")
+    [ -n "$state" ] && [ "${state#Z}" = "$state" ] && return 0
+  done
+  return 1
+}
+process_ended() { ! process_running "$@"; }
 
 # xsession_need TOOL...: skips the test (exit 77) where a tool is missing.
 xsession_need() {
@@ -67,7 +76,7 @@ xsession_wm() {
   xsession_wm_up || { echo "openbox did not start" >&2; return 1; }
 }
 xsession_wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
-xsession_wm_settled() { xsession_wm_up || ended "$XSESSION_WM_PID"; }
+xsession_wm_settled() { xsession_wm_up || process_ended "$XSESSION_WM_PID"; }
 
 # xsession_managed ID [SECONDS]: waits until the window manager has taken
 # the window in (it sets the window's WM_STATE then).

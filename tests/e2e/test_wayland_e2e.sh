@@ -8,6 +8,8 @@
 #  - without zenity the question is asked in the layer's own box, and Yes
 #    covers the whole screen, weston's panel too;
 #  - the lab and the buttons example start, draw, and end with 0 on Escape;
+#  - with DISPLAY naming weston's Xwayland as well, as on GNOME or KDE, the
+#    lab's window is an X window there, unless SDL_VIDEODRIVER=wayland;
 #  - SIGTERM ends a demo waiting on its question, and zenity with it;
 #  - weston killed under the full-screen demo, the lab, the buttons example
 #    and a demo asking its question: each ends within two seconds, its last
@@ -157,6 +159,22 @@ poll_until 10 covered 0.1 || fail "the buttons example's window does not cover i
 xdotool key Escape
 ends buttons "$pid" 0 Escape
 said buttons lumicore-buttons windowed
+
+# DISPLAY and WAYLAND_DISPLAY both set: X11, through Xwayland; Wayland
+# itself when SDL_VIDEODRIVER names it.
+xdisplay=$(wsession_xwayland) || give_up "weston has no Xwayland"
+on_xwayland() { xwininfo -display "$xdisplay" -root -tree 2>/dev/null | grep -q '"Creazione di ombre tramite texture"'; }
+for driver in "" wayland; do
+  launch "xlab$driver" env DISPLAY="$xdisplay" SDL_VIDEODRIVER=$driver "$lab" --print-status
+  poll_until 60 grep -qE '^status: [0-9.]+ fps' "$work/xlab$driver.out" || fail "the lab beside Xwayland shows no frame rate"
+  if [ -z "$driver" ]; then
+    on_xwayland || fail "with DISPLAY set the lab's window is not on Xwayland"
+  else
+    ! on_xwayland || fail "SDL_VIDEODRIVER=wayland put the lab's window on Xwayland"
+  fi
+  kill -TERM "$pid"
+  ends "xlab$driver" "$pid" 143 SIGTERM
+done
 
 # Without zenity: the layer's own box, answered Yes with Return; the window
 # covers the screen, weston's panel too, and the picture is drawn.

@@ -25,7 +25,7 @@ background-image=$work/no-picture
 background-color=0xff$wsession_background
 locking=false
 INI
-  XDG_RUNTIME_DIR="$work/runtime" weston --backend=x11-backend.so --use-pixman --idle-time=0 \
+  XDG_RUNTIME_DIR="$work/runtime" weston --backend=x11-backend.so --use-pixman --idle-time=0 --xwayland \
     --socket="$wsession_socket" --width="$width" --height="$height" --config="$work/weston.ini" \
     >"$work/weston.log" 2>&1 &
   XSESSION_WM_PID=$!
@@ -40,6 +40,13 @@ INI
   fi
   xdotool windowfocus "$wsession_window"
   wsession_outside="$((width + 32)) $((height + 32))"
+}
+
+# wsession_xwayland: prints the X display weston's Xwayland listens on, as
+# GNOME's or KDE's would in DISPLAY.
+wsession_xwayland() {
+  poll_until 10 grep -q 'xserver listening on display' "$work/weston.log" &&
+    sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$work/weston.log" | head -n1
 }
 
 # wsession_point X Y: the pointer at X, Y of weston's screen.

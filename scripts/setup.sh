@@ -25,9 +25,12 @@ run_packages=(
 # the texture tests load; clang for the fuzz targets; the checks of the
 # installed desktop entries, their icons and AppStream metainfo, and the
 # Debian packages, built twice under another clock (faketime) to compare.
+# weston runs the programs on Wayland, inside Xvfb, with zenity for their
+# question, and xwayland for X programs there.
 test_packages=(
   libgtest-dev libbenchmark-dev nlohmann-json3-dev
   xvfb xfonts-base xdotool x11-utils imagemagick python3-pil openbox
+  weston xwayland zenity
   clang libclang-rt-14-dev
   desktop-file-utils file lintian appstream faketime
 )

@@ -106,9 +106,17 @@ bool EnsureVideo() {
     // EGL under X11 gives a 24-bit depth buffer and a working swap interval.
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // SDL would turn SIGINT and SIGTERM into a quit event, which nothing
+    // reads while a program asks its question or writes its picture, and
+    // which would end a run as if its window had been closed. Left alone,
+    // they and SIGHUP end the program at once, as the signal says.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    ChooseDecorations();
     video.state = StartVideo(&video.reason) ? 1 : -1;
     if (video.state == 1) {
-      if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) WatchX11Display();
+      const char* driver = SDL_GetCurrentVideoDriver();
+      if (SDL_strcmp(driver, "x11") == 0) WatchX11Display();
+      if (SDL_strcmp(driver, "wayland") == 0) WatchWaylandDisplay();
       // Keep GL loaded for the whole run: SDL would unload the driver with
       // the last GL window and load it again with the next one.
       SDL_GL_LoadLibrary(nullptr);
@@ -122,6 +130,11 @@ bool EnsureVideo() {
 }
 
 const char* NoVideoReason() { return Video().reason.c_str(); }
+
+void EndIfDisplayGone() {
+  EndIfX11DisplayGone();
+  EndIfWaylandGone();
+}
 
 }  // namespace platform
 

@@ -11,16 +11,19 @@
 //   status_window.cpp  the status bar's window class            -> status_text, window, message, init
 //   status_text.cpp    the status bar's texts, drawn with SDL_ttf -> window, init
 //   message.cpp        the queue, sent and posted messages,
-//                      default processing, capture and cursor   -> input, window, init, x11_display
+//                      default processing, capture and cursor   -> input, window, init, wayland_display,
+//                                                                  x11_display
 //   input.cpp          SDL events turned into messages          -> window, region, init
 //   window.cpp <-> message.cpp: a window is made and destroyed by sending
 //                      it messages (WM_CREATE, WM_DESTROY, WM_PAINT, the loss
 //                      of the capture), and the default processing of a
 //                      message destroys a window (WM_CLOSE) or paints it
 //   window.cpp         classes, the tree, geometry, properties,
-//                      painting                                 -> cursor, gdi_objects, init
+//                      painting, full screen                    -> cursor, gdi_objects, init,
+//                                                                  wayland_display
 //   cursor.cpp         cursors and icons                        -> bmp_file, init
-//   message_box.cpp    message boxes                            -> x11_display
+//   message_box.cpp    message boxes, the question's child      -> drawn_box, init, wayland_display
+//   drawn_box.cpp      the layer's own message box, with SDL_ttf -> wayland_display
 //   blit.cpp           BitBlt, converting pixel formats         -> gdi, bmp_header, init
 //   gdi.cpp            device contexts, DIB sections, palettes  -> gdi_objects, bmp_header, init
 //   bitmap.cpp         LoadImageA                               -> bmp_file, bmp_decode, bmp_header, init
@@ -31,7 +34,10 @@
 //   bmp_decode.cpp     a BMP file's pixels and colours decoded
 //                      into a bitmap (rows, masks, RLE8, RLE4)  -> bmp_header
 //   bmp_header.cpp     the one BMP header reader, DIB layout    -> nothing
-//   init.cpp           the handle tables and video start-up     -> x11_display
+//   init.cpp           the handle tables and video start-up     -> x11_display, wayland_display
+//   wayland_display.cpp the Wayland display watched: a lost
+//                      compositor ends the run; the windows'
+//                      decorations                              -> x11_display, SDL and libwayland
 //   x11_display.cpp    the X display watched: a lost connection
 //                      or a window destroyed from outside ends
 //                      the run                                  -> SDL and Xlib only
@@ -45,6 +51,7 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/win32.h"
@@ -252,6 +259,9 @@ GlobalTable& GlobalBlocks();
 bool EnsureVideo();
 // Why EnsureVideo failed, in words for the last error.
 const char* NoVideoReason();
+// Ends the run (EndRun) when the display video runs on has gone; for callers
+// that saw something fail on it, or that waited on another program's window.
+void EndIfDisplayGone();
 
 // ----------------------------------------------------------- x11_display.cpp
 // The exit status of a run whose display or window was taken away.
@@ -263,11 +273,40 @@ void WatchX11Display();
 // Whether another client has destroyed this window (false off X11).
 bool X11WindowDestroyed(SDL_Window* window);
 // Ends the run (EndRun) when video runs on X11 and its display no longer
-// takes connections; for callers that saw something fail on it.
-void EndIfDisplayGone();
+// takes connections.
+void EndIfX11DisplayGone();
 // Ends the program with one line on stderr ("<program>: <what>") and
 // kLostWindowStatus; exit handlers run, but never for more than a second.
+// Callable from any thread.
 [[noreturn]] void EndRun(const std::string& what);
+
+// ------------------------------------------------------- wayland_display.cpp
+// Before video starts: where no libdecor plugin is installed, SDL is kept
+// from loading libdecor, which would draw nothing either.
+void ChooseDecorations();
+// Once video runs on SDL's Wayland driver: the layer's own connection to the
+// compositor, which hangs up when the compositor goes.
+void WatchWaylandDisplay();
+// Ends the run (EndRun) when the watched compositor has gone; a poll that
+// never waits, so that every pump can ask.
+void EndIfWaylandGone();
+// Says once, in one line on stderr, that windows have no title bar and what
+// to install, where it is so: on Wayland, with no libdecor plugin, under a
+// compositor that draws no decorations itself. For captioned windows.
+void SayIfUndecorated();
+// While one lives, a lost compositor ends the run even where SDL waits on it
+// for ever, as its window creation does: a thread watches the connection.
+class WaylandGuard {
+ public:
+  WaylandGuard();
+  ~WaylandGuard();
+  WaylandGuard(const WaylandGuard&) = delete;
+  WaylandGuard& operator=(const WaylandGuard&) = delete;
+
+ private:
+  int stop_[2] = {-1, -1};
+  std::thread watcher_;
+};
 
 // ---------------------------------------------------------------- window.cpp
 // The window's client origin in screen coordinates.
@@ -300,6 +339,12 @@ MSG Message(HWND hwnd, UINT message, WPARAM w, LPARAM l);
 // the key-up of every key still held in it: a key released while another
 // window has the focus would otherwise read as held for good.
 void TranslateEvent(const SDL_Event& event, PointerState& pointer, std::vector<MSG>& out);
+
+// ------------------------------------------------------------- drawn_box.cpp
+// A message box the layer draws in a window of its own, in the status bar's
+// font, where SDL's cannot be shown. Returns the answer (IDYES or IDNO for
+// a question, else IDOK), or 0 when no such window can be made.
+int DrawnMessageBox(const char* text, const char* caption, bool yes_no);
 
 // ----------------------------------------------------------- gdi_objects.cpp
 // The 1x1 monochrome bitmap and the default palette a fresh memory DC

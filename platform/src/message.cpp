@@ -44,6 +44,9 @@ void PumpSdl() {
     TranslateEvent(e, Q().pointer, messages);
     for (const MSG& m : messages) Post(m.hwnd, m.message, m.wParam, m.lParam);
   }
+  // SDL reports a lost compositor as a quit event, which would read as the
+  // window closed: the run ends here first, as it does for a lost X display.
+  EndIfWaylandGone();
   // A window destroyed by another program can neither be drawn nor closed:
   // the run ends here, where no Xlib call is under way.
   Windows().ForEach([](HWND, Window& w) {

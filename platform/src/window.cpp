@@ -47,6 +47,21 @@ void SetGlAttributes() {
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
 }
 
+// A top-level window without a caption that covers the whole screen is made
+// a full-screen window, as desktops take such a window: above their panels,
+// at the screen's origin wherever they would place a window, and at the
+// desktop's own resolution (no display mode changes). Its client area
+// becomes the screen's.
+bool MakeFullScreen(Window& w) {
+  SDL_DisplayMode screen;
+  if ((w.style & WS_CAPTION) == WS_CAPTION || SDL_GetDesktopDisplayMode(0, &screen) != 0) return false;
+  if (w.x > 0 || w.y > 0 || w.x + w.width < screen.w || w.y + w.height < screen.h) return false;
+  w.x = w.y = 0;
+  w.width = screen.w;
+  w.height = screen.h;
+  return true;
+}
+
 void DestroyTree(HWND hwnd) {
   Window* w = Windows().Get(hwnd);
   if (!w || w->destroying) return;
@@ -183,8 +198,17 @@ HWND CreateWindowExA(DWORD, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwSty
     SetGlAttributes();
     Uint32 flags = SDL_WINDOW_OPENGL | (w.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
     if ((dwStyle & WS_CAPTION) != WS_CAPTION) flags |= SDL_WINDOW_BORDERLESS;
-    w.sdl = SDL_CreateWindow(w.title.c_str(), w.x, w.y, w.width, w.height, flags);
-    if (!w.sdl) return Fail(ERROR_NOT_ENOUGH_MEMORY, SDL_GetError());
+    if (MakeFullScreen(w)) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    EndIfWaylandGone();
+    {
+      WaylandGuard guard;
+      w.sdl = SDL_CreateWindow(w.title.c_str(), w.x, w.y, w.width, w.height, flags);
+    }
+    if (!w.sdl) {
+      EndIfDisplayGone();
+      return Fail(ERROR_NOT_ENOUGH_MEMORY, SDL_GetError());
+    }
+    if ((dwStyle & WS_CAPTION) == WS_CAPTION) SayIfUndecorated();
   }
 
   HWND hwnd = Windows().Add(std::move(w));
@@ -219,6 +243,8 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow) {
     w->style &= ~WS_VISIBLE;
   }
   if (w->sdl) {
+    // Showing a window waits on the compositor as its creation does.
+    WaylandGuard guard;
     if (w->visible) SDL_ShowWindow(w->sdl);
     else SDL_HideWindow(w->sdl);
   }

@@ -99,7 +99,7 @@ bool X11WindowDestroyed(SDL_Window* window) {
   return false;
 }
 
-void EndIfDisplayGone() {
+void EndIfX11DisplayGone() {
   if (!g_watching) return;
   // As at start-up, a busy server may refuse a connection once or twice.
   for (int attempt = 0; attempt < 3; ++attempt) {

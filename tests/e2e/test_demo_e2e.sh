@@ -11,31 +11,18 @@ dir=$(cd "$1" && pwd)
 close_request=$2
 wm=${3:-}
 . "$(dirname "$0")/xsession.sh"
+. "$(dirname "$0")/pictures.sh"
 # shellcheck disable=SC2086
 xsession_need Xvfb xdotool xwininfo xprop import convert $wm
 give_up() { fail "$*"; cat "$work"/*.log; exit 1; }
-# Fraction of the picture that is not black.
-lit() { convert "$1" -colorspace gray -threshold 3% -format '%[fx:mean]' info:; }
-mask() { convert "$1" -colorspace gray -threshold 3% "$2"; }
-# Overlap of two pictures' non-black parts: |A and B| / |A or B|.
-iou() {
-  mask "$1" "$work/ma.png"; mask "$2" "$work/mb.png"
-  local both any
-  both=$(convert "$work/ma.png" "$work/mb.png" -compose multiply -composite -format '%[fx:mean]' info:)
-  any=$(convert "$work/ma.png" "$work/mb.png" -compose lighten -composite -format '%[fx:mean]' info:)
-  awk -v a="$both" -v b="$any" 'BEGIN { printf "%.4f", (b > 0) ? a / b : 0 }'
-}
-gt() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
 
 # wait_until SECONDS CMD...: shoots the window until CMD (given the shot) succeeds.
 wait_until() {
-  local deadline=$((SECONDS + $1)); shift
-  while [ $SECONDS -lt $deadline ]; do
-    xsession_shot "$win" "$work/now.png" && "$@" "$work/now.png" && return 0
-    sleep 0.5
-  done
-  return 1
+  local seconds=$1
+  shift
+  poll_until "$seconds" shot_shows "$@"
 }
+shot_shows() { xsession_shot "$win" "$work/now.png" && "$@" "$work/now.png"; }
 
 # Where the drawing area should be: its size, and its corner at the screen's
 # origin; under a window manager the window's frame starts there instead, and
@@ -57,14 +44,10 @@ launch() {
   xsession_answer "$box" "$1" || give_up "the question did not take $1"
   win=$(xsession_window "Creazione di ombre tramite texture") || give_up "no demo window after $1"
   if [ -n "$wm" ]; then xsession_managed "$win" || give_up "$wm did not manage the window"; fi
-  local deadline=$((SECONDS + 10))
-  while geometry=$(xsession_geometry "$win") && [ "$geometry" != "$(expected_geometry "$3")" ] &&
-    [ $SECONDS -lt $deadline ]; do
-    sleep 0.2
-  done
-  [ "$geometry" = "$(expected_geometry "$3")" ] ||
+  poll_until 10 placed "$3" ||
     fail "after $1 the drawing area is $geometry, not $(expected_geometry "$3") (frame: $(xsession_frame_extents "$win"))"
 }
+placed() { geometry=$(xsession_geometry "$win") && [ "$geometry" = "$(expected_geometry "$1")" ]; }
 
 # ended STATUS WHAT: waits for the demo and checks its exit status.
 ended() {

@@ -29,12 +29,11 @@ start() {
 ends_alone() {
   local t0 elapsed status
   t0=$(date +%s%N)
-  while kill -0 "$demo" 2>/dev/null && [ $(($(date +%s%N) - t0)) -lt 2000000000 ]; do sleep 0.05; done
-  elapsed=$((($(date +%s%N) - t0) / 1000000))
-  if kill -0 "$demo" 2>/dev/null; then
-    fail "$1: the demo still runs after $elapsed ms"
+  if ! poll_until 2 process_ended "$demo"; then
+    fail "$1: the demo still runs after $((($(date +%s%N) - t0) / 1000000)) ms"
     kill -9 "$demo"
   fi
+  elapsed=$((($(date +%s%N) - t0) / 1000000))
   wait "$demo"
   status=$?
   [ $status -ne 0 ] || fail "$1: the demo ended with status 0"

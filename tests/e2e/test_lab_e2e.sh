@@ -6,6 +6,7 @@
 set -u
 lab=$1
 . "$(dirname "$0")/xsession.sh"
+. "$(dirname "$0")/pictures.sh"
 xsession_need Xvfb xdotool xwininfo import convert compare
 give_up() { fail "$*"; echo "--- the lab's output"; tail -n 5 "$work/out"; cat "$work/err"; exit 1; }
 
@@ -17,23 +18,18 @@ world=750x600+50+0
 status() { grep '^status:' "$work/out" | tail -n 1; }
 # wait_status SECONDS PATTERN: until the last status line matches.
 wait_status() {
-  local deadline=$((SECONDS + $1))
-  while [ $SECONDS -lt $deadline ]; do
-    status | grep -qE -- "$2" && return 0
-    kill -0 "$pid" 2>/dev/null || return 1
-    sleep 0.3
-  done
-  return 1
+  poll_until "$1" status_settled "$2"
+  status | grep -qE -- "$2"
 }
+# The status matches, or the lab is gone and it never will.
+status_settled() { status | grep -qE -- "$1" || process_ended "$pid"; }
 # shot NAME: the window now; crop NAME GEOMETRY: a part of it.
 shot() { xsession_shot "$win" "$work/$1.png"; }
 crop() { convert "$work/$1.png" -crop "$2" +repage "$work/$1-$3.png"; }
 # differ A B: pixels that differ between two pictures of the same size.
 differ() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1; }
-# Fraction of a picture that is not black, and that shows colour.
-lit() { convert "$1" -colorspace gray -threshold 3% -format '%[fx:mean]' info:; }
+# The fraction of a picture that shows colour.
 coloured() { convert "$1" -fx 'abs(r-g)+abs(g-b)>0.04' -format '%[fx:mean]' info:; }
-gt() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
 
 # step NAME: a shot of the window after a step, with its drawing area, its
 # strip and its world beside it.

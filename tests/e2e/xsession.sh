@@ -7,6 +7,32 @@ work=$(mktemp -d)
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
+# poll_until SECONDS CMD...: runs CMD every fifth of a second until it
+# succeeds (status 0) or SECONDS (which may be a fraction) have passed
+# (status 1). CMD runs at least once, and once more at the deadline.
+poll_until() {
+  local limit
+  limit=$((${EPOCHREALTIME/./} + $(awk -v s="$1" 'BEGIN { printf "%d", s * 1000000 }')))
+  shift
+  while :; do
+    "$@" && return 0
+    [ "${EPOCHREALTIME/./}" -lt "$limit" ] || return 1
+    sleep 0.2
+  done
+}
+
+# process_running PID...: one of the processes still runs (a zombie, which
+# waits for its parent to reap it, runs no more).
+process_running() {
+  local pid state
+  for pid in "$@"; do
+    state=$(ps -o stat= -p "$pid")
+    [ -n "$state" ] && [ "${state#Z}" = "$state" ] && return 0
+  done
+  return 1
+}
+process_ended() { ! process_running "$@"; }
+
 # xsession_need TOOL...: skips the test (exit 77) where a tool is missing.
 xsession_need() {
   local tool
@@ -20,9 +46,7 @@ xsession_start() {
   fdfile=$(mktemp)
   Xvfb -displayfd 3 -screen 0 "${1:-1280x1024x24}" -nolisten tcp 3>"$fdfile" >/dev/null 2>&1 &
   XVFB_PID=$!
-  local n=0
-  while [ ! -s "$fdfile" ] && [ $n -lt 100 ]; do sleep 0.1; n=$((n + 1)); done
-  [ -s "$fdfile" ] || { echo "Xvfb did not start" >&2; return 1; }
+  poll_until 10 test -s "$fdfile" || { echo "Xvfb did not start" >&2; return 1; }
   export DISPLAY=":$(head -n1 "$fdfile")"
   rm -f "$fdfile"
   trap 'xsession_stop' EXIT
@@ -48,27 +72,20 @@ xsession_kill_server() {
 xsession_wm() {
   openbox --sm-disable >/dev/null 2>&1 &
   XSESSION_WM_PID=$!
-  local deadline=$((SECONDS + 30))
-  while [ $SECONDS -lt $deadline ]; do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
-    kill -0 "$XSESSION_WM_PID" 2>/dev/null || break
-    sleep 0.2
-  done
-  echo "openbox did not start" >&2
-  return 1
+  poll_until 30 xsession_wm_settled
+  xsession_wm_up || { echo "openbox did not start" >&2; return 1; }
 }
+xsession_wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
+xsession_wm_settled() { xsession_wm_up || process_ended "$XSESSION_WM_PID"; }
 
 # xsession_managed ID [SECONDS]: waits until the window manager has taken
 # the window in (it sets the window's WM_STATE then).
 xsession_managed() {
-  local deadline=$((SECONDS + ${2:-30}))
-  while [ $SECONDS -lt $deadline ]; do
-    xprop -id "$1" WM_STATE 2>/dev/null | grep -q "window state" && return 0
-    sleep 0.2
-  done
+  poll_until "${2:-30}" xsession_has_state "$1" && return 0
   echo "the window manager did not take window $1 in" >&2
   return 1
 }
+xsession_has_state() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q "window state"; }
 
 # xsession_frame_extents ID: prints "LEFT RIGHT TOP BOTTOM", the window
 # manager's decorations around the window (0 0 0 0 without any).
@@ -79,25 +96,20 @@ xsession_frame_extents() {
 
 # xsession_window TITLE [SECONDS]: prints the id of the window with that title.
 xsession_window() {
-  local deadline=$((SECONDS + ${2:-30})) id
-  while [ $SECONDS -lt $deadline ]; do
-    id=$(xwininfo -root -tree 2>/dev/null | grep -F "\"$1\"" | head -n1 | awk '{print $1}')
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.5
-  done
+  poll_until "${2:-30}" xsession_titled "$1" && return 0
   echo "no window \"$1\" appeared" >&2
   return 1
 }
+# xsession_titled TITLE: prints the id of a window with that title, if any.
+xsession_titled() {
+  local id
+  id=$(xwininfo -root -tree 2>/dev/null | grep -F "\"$1\"" | head -n1 | awk '{print $1}')
+  [ -n "$id" ] && echo "$id"
+}
 
 # xsession_gone ID [SECONDS]: waits until the window no longer exists.
-xsession_gone() {
-  local deadline=$((SECONDS + ${2:-30}))
-  while [ $SECONDS -lt $deadline ]; do
-    xwininfo -id "$1" >/dev/null 2>&1 || return 0
-    sleep 0.5
-  done
-  return 1
-}
+xsession_gone() { poll_until "${2:-30}" xsession_absent "$1"; }
+xsession_absent() { ! xwininfo -id "$1" >/dev/null 2>&1; }
 
 # xsession_geometry ID: prints "WIDTHxHEIGHT+X+Y" of a window.
 xsession_geometry() {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <string>
@@ -301,6 +302,43 @@ TEST_F(Platform, WindowGeometry) {
   EXPECT_EQ(GetSystemMetrics(77), 0);
 }
 
+// A captionless top-level window that covers the whole screen is a
+// full-screen window, its drawing area the screen's; any other stays a
+// window of the size asked.
+TEST_F(Platform, WindowsCoveringTheScreenAreFullScreen) {
+  const int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
+  const DWORD popup = WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_BORDER | WS_SYSMENU;
+  const struct Case {
+    const char* name;
+    DWORD style;
+    int x, y, width, height;
+    bool full;
+    int client_width, client_height;
+  } cases[] = {
+      {"the screen's size", popup, CW_USEDEFAULT, 0, cx, cy, true, cx, cy},
+      {"larger than the screen", popup, CW_USEDEFAULT, 0, cx + 100, cy + 50, true, cx, cy},
+      {"at the origin, given", popup, 0, 0, cx, cy, true, cx, cy},
+      {"with a caption", popup | WS_CAPTION, CW_USEDEFAULT, 0, cx, cy, false, cx, cy},
+      {"smaller", popup, CW_USEDEFAULT, 0, cx - 1, cy, false, cx - 1, cy},
+      {"off the origin", popup, 10, 10, cx, cy, false, cx, cy},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND h = CreateWindowExA(0, "Recorder", "full", c.style, c.x, c.y, c.width, c.height, 0, 0, 0, nullptr);
+    ASSERT_NE(h, 0u);
+    made_.push_back(h);
+    const Uint32 flags = SDL_GetWindowFlags(platform::Windows().Get(h)->sdl);
+    EXPECT_EQ((flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP, c.full);
+    RECT client;
+    ASSERT_TRUE(GetClientRect(h, &client));
+    EXPECT_EQ(client.right, c.client_width);
+    EXPECT_EQ(client.bottom, c.client_height);
+    if (c.full) {
+      EXPECT_EQ(platform::ClientOriginOnScreen(h).x, 0);
+    }
+  }
+}
+
 // SDL events pushed into SDL's queue arrive as messages with virtual keys and
 // client coordinates, routed to the child under the pointer or the capture.
 class Input : public Platform {
@@ -510,14 +548,21 @@ TEST(MessageBox, HookAnswersAndFallbackDismisses) {
   EXPECT_EQ(MessageBoxA(0, "Q?", "Cap", MB_YESNO | MB_ICONQUESTION), IDYES);
   EXPECT_EQ(seen, "Cap|Q?|36");
   PlatformSetMessageBoxHook(nullptr);
-  // No box can be shown on the offscreen driver: the text goes to standard
-  // error and the Escape-key answer comes back.
+  // No box can be shown on the offscreen driver, SDL's or the layer's own,
+  // and the tests have no terminal: one line says so and the Escape-key
+  // answer comes back.
   testing::internal::CaptureStderr();
-  int answer = MessageBoxA(0, "Settare?", "Video!", MB_YESNO);
+  int answer = MessageBoxA(0, "Settare?  ", "Video!", MB_YESNO);
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(answer, IDNO);
-  EXPECT_NE(err.find("Video!: Settare?"), std::string::npos);
+  EXPECT_NE(err.find(": the question \"Settare?\" has no box to be shown in and no terminal to be asked on: "
+                     "answered No\n"),
+            std::string::npos)
+      << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  testing::internal::CaptureStderr();
   EXPECT_EQ(MessageBoxA(0, "x", "Error", MB_OK), IDOK);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: x\n");
 }
 
 TEST(Cursors, SystemKindsAndFiles) {

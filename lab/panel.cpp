@@ -49,7 +49,9 @@ void TradeFaces(HWND button) {
   const HANDLE normal = GetPropA(button, lumicore::IMAGEBUTTON_NORMAL_PROP);
   SetPropA(button, lumicore::IMAGEBUTTON_NORMAL_PROP, GetPropA(button, lumicore::IMAGEBUTTON_PRESSED_PROP));
   SetPropA(button, lumicore::IMAGEBUTTON_PRESSED_PROP, normal);
+  // Painted now, for the picture this frame swaps.
   InvalidateRect(button, nullptr, FALSE);
+  UpdateWindow(button);
 }
 
 }  // namespace

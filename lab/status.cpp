@@ -70,9 +70,11 @@ std::string ViewsText() {
   return "views: " + (views.empty() ? std::string("none") : views);
 }
 
-// A part's two texts; an empty brief one drops the part where room is short.
+// A part's two texts, and whether it gives way altogether where even the
+// brief texts do not fit (the settings never do).
 struct Part {
   std::string full, brief;
+  bool optional = false;
 };
 
 std::string LightText(const Settings& s, bool brief) {
@@ -106,15 +108,16 @@ std::vector<Part> SettingParts() {
       {s.clamp_to_edge ? "edge clamp-to-edge" : "edge clamp", s.clamp_to_edge ? "to edge" : "clamp"},
       {s.back_faces ? "back faces" : "front faces", s.back_faces ? "back" : "front"},
       {LightText(s, false), LightText(s, true)},
-      {s.error_view ? ErrorStatusText(false) : "", s.error_view ? ErrorStatusText(true) : ""},
-      {ViewsText(), ""},
+      {s.error_view ? ErrorStatusText(false) : "", s.error_view ? ErrorStatusText(true) : "", true},
+      {ViewsText(), "", true},
   };
 }
 
 int PartWidth(const std::string& text) { return StatusTextWidth(text) + PLATFORM_STATUS_PART_PADDING; }
 
 // The texts that fit the bar's width: full where they can be, brief from
-// the last part back where they cannot.
+// the last part back where they cannot, and without the optional parts
+// where even that is too wide.
 std::vector<std::string> Fitted(const std::vector<Part>& parts, int width) {
   std::vector<std::string> texts;
   for (const Part& p : parts) texts.push_back(p.full);
@@ -125,6 +128,8 @@ std::vector<std::string> Fitted(const std::vector<Part>& parts, int width) {
     return sum;
   };
   for (size_t i = parts.size(); i-- > 0 && total() > width;) texts[i] = parts[i].brief;
+  for (size_t i = parts.size(); i-- > 0 && total() > width;)
+    if (parts[i].optional) texts[i].clear();
   std::vector<std::string> shown;
   for (const std::string& t : texts)
     if (!t.empty()) shown.push_back(t);

@@ -163,7 +163,7 @@ said buttons lumicore-buttons windowed
 # DISPLAY and WAYLAND_DISPLAY both set: X11, through Xwayland; Wayland
 # itself when SDL_VIDEODRIVER names it.
 xdisplay=$(wsession_xwayland) || give_up "weston has no Xwayland"
-on_xwayland() { xwininfo -display "$xdisplay" -root -tree 2>/dev/null | grep -q '"Creazione di ombre tramite texture"'; }
+on_xwayland() { xwininfo -display "$xdisplay" -root -tree 2>/dev/null | grep -q '"Umbrafield shadow lab"'; }
 for driver in "" wayland; do
   launch "xlab$driver" env DISPLAY="$xdisplay" SDL_VIDEODRIVER=$driver "$lab" --print-status
   poll_until 60 grep -qE '^status: [0-9.]+ fps' "$work/xlab$driver.out" || fail "the lab beside Xwayland shows no frame rate"

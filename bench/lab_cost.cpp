@@ -11,6 +11,7 @@
 #include "lab.h"
 #include "machine.h"
 #include "panel.h"
+#include "probe.h"
 #include "settings.h"
 #include "status.h"
 #include "timed_frame.h"
@@ -18,11 +19,19 @@
 
 namespace bench {
 
-const LabLine kLabLines[7] = {
-    {"demo", "demo's frame, bar and panel hidden"}, {"views_off", "lab, every view off"},
-    {"depth", "lab + depth inset"},                 {"frustum", "lab + frustum and light"},
-    {"textured", "lab + textured pass alone"},      {"comparison", "lab + comparison alone"},
+// A line's key is a view's name where the line is that view's.
+const LabLine kLabLines[kLabLineCount] = {
+    {"demo", "demo's frame, bar and panel hidden"},
+    {"views_off", "lab, every view off"},
+    {"depth", "lab + depth inset"},
+    {"frustum", "lab + frustum and light"},
+    {"textured", "lab + textured pass alone"},
+    {"comparison", "lab + comparison alone"},
     {"error", "lab + error view"},
+    {"light-eye", "lab + the light's eye"},
+    {"observer", "lab + the observer"},
+    {"texels", "lab + texel grid"},
+    {"probe", "lab + a point probed"},
 };
 
 namespace {
@@ -52,12 +61,11 @@ void SetUp(const char* key) {
   lab::Settings& s = lab::Current();
   s = lab::Settings();
   const std::string k = key;
-  s.depth_view = k == "depth";
-  s.frustum_view = k == "frustum";
-  s.error_view = k == "error";
-  s.pass = k == "textured" ? lab::PassAlone::kTextured
-           : k == "comparison" ? lab::PassAlone::kComparison
-                               : lab::PassAlone::kNone;
+  for (const lab::ControlInfo& c : lab::kControls)
+    if (c.view && k == c.view) lab::ShowView(c.control, &s);
+  // The probe follows its point every frame: one in the world's middle.
+  if (k == "probe") lab::RequestProbe(lumicore::Width / 2, lumicore::Height / 2);
+  else lab::ClearProbe();
   lab::ShowPanel(k != "demo");
 }
 

@@ -1,7 +1,7 @@
 // The shadow lab's cost: its frame, with its status bar and panel drawn once
 // a frame, against the demo's own frame in the same window with both hidden,
-// and the frame with each view (the error view classifying every frame, the
-// light running). The lab needs a window of its own (a status
+// and the frame with each view and with a point probed (the error view
+// classifying every frame, the light running). The lab needs a window of its own (a status
 // bar and the menu hooks), so a child of this program measures it.
 #pragma once
 
@@ -28,7 +28,8 @@ struct LabLine {
   const char* key;
   const char* name;
 };
-extern const LabLine kLabLines[7];
+constexpr int kLabLineCount = 11;
+extern const LabLine kLabLines[kLabLineCount];
 
 // Runs the child (this program with --lab) and collects its figures.
 LabCost RunLabChild(const Options& o);

@@ -86,9 +86,13 @@ std::string LightText(const Settings& s, bool brief) {
   return text;
 }
 
-std::string SizeText(const Settings& s, const char* head) {
+// The Size asked and, where the texture is not that, the side it is; where
+// the depth pass has no buffer of its own, the largest Size it can draw.
+std::string SizeText(const Settings& s, const char* head, const char* most) {
   std::string size = head + std::to_string(s.size);
   if (g_texture_side > 0 && g_texture_side != s.size) size += " (" + std::to_string(g_texture_side) + ")";
+  if (LargestSize() < kSizes[sizeof kSizes / sizeof kSizes[0] - 1])
+    size += std::string(most) + std::to_string(LargestSize());
   return size;
 }
 
@@ -102,7 +106,7 @@ std::vector<Part> SettingParts() {
       {std::string("shadows ") + StrengthName(umbrafield::SelectTypeShadow), StrengthName(umbrafield::SelectTypeShadow)},
       {Format("offset %g", s.offset) + Format(", units %g", s.units),
        Format("off %g", s.offset) + Format("+%g", s.units)},
-      {SizeText(s, "Size "), SizeText(s, "S ")},
+      {SizeText(s, "Size ", ", the drawing area holds at most "), SizeText(s, "S ", " max ")},
       {Format("zoom %g", s.zoom), Format("z %g", s.zoom)},
       {s.nearest ? "filter nearest" : "filter linear", s.nearest ? "nearest" : "linear"},
       {s.clamp_to_edge ? "edge clamp-to-edge" : "edge clamp", s.clamp_to_edge ? "to edge" : "clamp"},
@@ -171,8 +175,9 @@ std::string StatusLine() {
   return line;
 }
 
-std::vector<int> StatusEdges() {
-  const std::vector<std::string> texts = StatusTexts();
+std::vector<int> StatusEdges() { return EdgesOf(StatusTexts()); }
+
+std::vector<int> EdgesOf(const std::vector<std::string>& texts) {
   std::vector<int> edges;
   int right = 0;
   for (size_t i = 0; i + 1 < texts.size(); ++i) edges.push_back(right += PartWidth(texts[i]));
@@ -190,7 +195,7 @@ void UpdateStatus() {
   glBindTexture(GL_TEXTURE_2D, GLuint(bound));
   const std::vector<std::string> texts = StatusTexts();
   // New parts repaint the whole bar: sent only when they change.
-  std::vector<int> edges = StatusEdges();
+  std::vector<int> edges = EdgesOf(texts);
   if (edges != g_edges) {
     SendMessageA(lumicore::HStatus, SB_SETPARTS, WPARAM(edges.size()), reinterpret_cast<LPARAM>(edges.data()));
     g_edges = edges;

@@ -26,9 +26,10 @@ std::vector<std::string> StatusTexts();
 // by " | ", whatever fits the bar; or the text that takes the bar's place.
 std::string StatusLine();
 
-// The parts' right edges in pixels for those texts (the last runs to the
-// bar's end, -1).
+// The parts' right edges in pixels for those texts, or for others (the last
+// runs to the bar's end, -1).
 std::vector<int> StatusEdges();
+std::vector<int> EdgesOf(const std::vector<std::string>& texts);
 
 // Once a frame: counts the frame, reads the shadow texture's side from GL,
 // lays the parts out and sends the texts that changed (SB_SETTEXTA), and

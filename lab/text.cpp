@@ -50,6 +50,9 @@ struct Label {
 };
 std::map<std::string, Label> g_labels;
 unsigned long g_uses = 0;
+// The status bar's texts measured so far, and how many are kept.
+std::map<std::string, int> g_widths;
+constexpr size_t kMostWidths = 1024;
 
 void Forget(std::map<std::string, Label>::iterator it) {
   glDeleteTextures(1, &it->second.texture);
@@ -107,9 +110,15 @@ void Rect(float x0, float y0, float x1, float y1) {
 }  // namespace
 
 int StatusTextWidth(const std::string& text) {
+  // The bar is fitted every frame from much the same texts: each is measured
+  // once.
+  auto known = g_widths.find(text);
+  if (known != g_widths.end()) return known->second;
   int width = 0, height = 0;
   TTF_Font* font = StatusFont();
   if (!font || text.empty() || TTF_SizeUTF8(font, text.c_str(), &width, &height) != 0) return 0;
+  if (g_widths.size() >= kMostWidths) g_widths.clear();
+  g_widths[text] = width;
   return width;
 }
 

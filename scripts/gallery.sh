@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Makes the pictures of the README's section "How the shadows are made" with
 # the shadow lab, without a display, into docs/: the depth texture, the
-# light's frustum, the polygon offset, the texture's Size, the light's zoom,
-# the three strengths and the error view. Pictures of several settings are joined side by
-# side, each with its setting written in its corner.
+# light's frustum, the light's eye and the observer, the texel grid, the
+# point probe, the polygon offset, the texture's Size, the light's zoom, the
+# three strengths and the error view. Pictures of several settings are
+# joined side by side, each with its setting written in its corner. The
+# files hold no time of their making, so that the same pictures make the
+# same files.
 # usage: scripts/gallery.sh [BUILD_DIR]   (builds the lab there first)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -37,7 +40,7 @@ join() {
   shift
   local parts=()
   for name in "$@"; do parts+=("$work/$name-panel.png"); done
-  convert "${parts[@]}" +append +repage "$docs/$out"
+  convert "${parts[@]}" +append +repage -strip "$docs/$out"
 }
 
 # The depth texture in its inset, and the light's frustum seen from low
@@ -48,6 +51,26 @@ join lab-depth.png depth
 picture frustum --view frustum --xrot -41 --yrot -60 --depth -6
 panel frustum 800 "the light's frustum (L)"
 join lab-frustum.png frustum
+
+# The light's two cameras: its own eye, and an observer beside its frustum.
+picture lighteye --view light-eye
+panel lighteye 400 "the light's eye (Y)" 600x600+100+0
+picture observer --view observer
+panel observer 400 "the observer (V)" 600x600+100+0
+join lab-cameras.png lighteye observer
+
+# The shadow texels on the floor, at Size 128 and 256, close up.
+for size in 128 256; do
+  picture "texels$size" --view texels --size "$size"
+  panel "texels$size" 400 "texels, Size $size (G)" 320x240+240+250
+done
+join lab-texels.png texels128 texels256
+
+# A point probed on the floor in the wall's shadow, and its texel in the
+# depth texture.
+picture probe --view depth --probe 350,228
+panel probe 800 "a probed point (middle button) and its texel"
+join lab-probe.png probe
 
 # Acne, and light leaking under the casters, in dark shadows.
 for offset in 0 4 16; do
@@ -80,4 +103,5 @@ picture error --view error
 panel error 800 "where the map is wrong (E)"
 join lab-error.png error
 
-echo "the gallery is in $docs: lab-depth.png lab-frustum.png lab-acne.png lab-size.png lab-zoom.png lab-strengths.png lab-error.png"
+echo "the gallery is in $docs: lab-depth.png lab-frustum.png lab-cameras.png lab-texels.png lab-probe.png lab-acne.png" \
+  "lab-size.png lab-zoom.png lab-strengths.png lab-error.png"

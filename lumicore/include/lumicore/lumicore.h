@@ -182,9 +182,11 @@ enum : HANDLE { IMAGEBUTTON_NORMAL = 1, IMAGEBUTTON_HOVER = 2, IMAGEBUTTON_PRESS
 
 LRESULT HoverButtonHandler(HWND Wnd, UINT iMsg, WPARAM wParam, LPARAM lParam);
 
-// Loads a BMP file as a DIB section and makes Pal a palette for it: the
-// file's own colours for 8 bits or fewer, a halftone palette otherwise. 0 on
-// failure; the caller deletes both objects.
+// Loads a BMP file (every kind LoadImageA takes: RLE8 and RLE4 as 8 and
+// 4-bit images, the OS/2 core header, channel masks of any width) as a DIB
+// section and makes Pal a palette for it: the file's own colours for 8 bits
+// or fewer, a halftone palette otherwise. 0 on failure; the caller deletes
+// both objects.
 HBITMAP LoadBmpFromFile(const char* FileName, HPALETTE& Pal);
 
 // A region of the pixels of the BMP file whose colour is not within
@@ -314,11 +316,13 @@ extern GLuint TextureID2[TEXTURE_SLOTS];  // the texture name in each slot
 extern GLint GL_MIN_FILTER;  // the filters the next loads use (linear);
 extern GLint GL_MAG_FILTER;  // a mipmap filter also builds the mipmaps
 
-// Loads a 24- or 32-bit BMP file into slot Num (0 to 500; others are
-// ignored) as a new texture, repeating, with the filters above, and leaves
-// it bound with texturing on. A file that cannot be read, or of another
-// depth, leaves the slot with an empty texture; the library says nothing,
-// and the program decides what to tell its user.
+// Loads a 24- or 32-bit BMP file with a Windows header into slot Num (0 to
+// 500; others are ignored) as a new texture, repeating, with the filters
+// above, and leaves it bound with texturing on; 32-bit masks of any width
+// are scaled to bytes, and a file cut short gives black where it stops. A
+// file that cannot be read, of another depth, or with the OS/2 core header,
+// leaves the slot with an empty texture; the library says nothing, and the
+// program decides what to tell its user.
 void TextureLoadID(const char* BmpFile, int Num);
 
 // Binds slot Num's texture; a slot outside 0 to 500 is ignored.

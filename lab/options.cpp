@@ -7,7 +7,7 @@
 
 #include "cli.h"
 #include "help.h"
-#include "study.h"
+#include "study_file.h"
 
 namespace lab {
 
@@ -35,11 +35,6 @@ const char kUsageTail[] =
     "                    --study: the one frame measured\n"
     "  --probe X,Y       the point probe at pixel X,Y of the drawing area (from its\n"
     "                    top left) without a display: its figures on stdout\n"
-    "  --study FILE      measure the error view's classes without a display over\n"
-    "                    every offset factor, Size, zoom and filter (each of them\n"
-    "                    given as an option stays at its value) at frames 60, 123,\n"
-    "                    186 and 249, the light a quarter turn apart, and write\n"
-    "                    them as CSV (FILE.csv) or JSON (FILE.json), a row each\n"
     "  --print-status    print each change of the status texts and the buttons'\n"
     "                    places on stdout, for scripts\n"
     "  --help, --version\n";
@@ -99,6 +94,15 @@ std::string Usage() {
   usage += Option("--area WxH", "the drawing area, " + AreaRange() + " (" + std::to_string(umbrafield::kWindowWidth) +
                                     "x" + std::to_string(umbrafield::kWindowHeight) + ")");
   usage += kUsageTail;
+  std::string frames;
+  for (size_t i = 0; i < sizeof kStudyFrames / sizeof kStudyFrames[0]; ++i)
+    frames += (i == 0 ? "" : i + 1 == sizeof kStudyFrames / sizeof kStudyFrames[0] ? " and " : ", ") +
+              std::to_string(kStudyFrames[i]);
+  usage += Option("--study FILE", "measure the error view's classes without a display over every");
+  usage += Option("", "offset factor, Size, zoom and filter (each of them given as an");
+  usage += Option("", "option stays at its value) at frames " + frames + ", the light a");
+  usage += Option("", "quarter turn apart, and write them as CSV (FILE.csv) or JSON");
+  usage += Option("", "(FILE.json), a row each");
   usage += "The study's columns (percentages are of the covered pixels unless said):\n";
   for (int i = 0; i < kStudyColumnCount; ++i) {
     const std::string name = kStudyColumns[i].name;

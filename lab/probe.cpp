@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "area.h"
+#include "overlay.h"
 #include "umbrafield.h"
 
 namespace lab {
@@ -305,20 +306,10 @@ void DrawProbeMark() {
   glGetIntegerv(GL_VIEWPORT, vp);
   double x = 0, y = 0, z = 0;
   if (!gluProject(g_point[0], g_point[1], g_point[2], mv, pr, vp, &x, &y, &z)) return;
+  // The overlay's pixels count from the drawing area's corner.
   const Area area = DrawingArea();
-  glPushAttrib(GL_ALL_ATTRIB_BITS);
-  glMatrixMode(GL_PROJECTION);
-  glPushMatrix();
-  glLoadIdentity();
-  glOrtho(area.x, area.x + area.width, area.y, area.y + area.height, -1, 1);
-  glMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
-  glLoadIdentity();
-  ViewportToArea();
-  for (GLenum cap : {GL_LIGHTING, GL_TEXTURE_2D, GL_DEPTH_TEST, GL_BLEND, GL_CULL_FACE, GL_TEXTURE_GEN_S,
-                     GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R, GL_TEXTURE_GEN_Q})
-    glDisable(cap);
-  const float cx = float(x), cy = float(y);
+  BeginOverlay();
+  const float cx = float(x - area.x), cy = float(y - area.y);
   for (const auto& [width, color] : {std::pair{4.0f, kMarkOutline}, std::pair{2.0f, kMarkColor}}) {
     glLineWidth(width);
     glColor4fv(color);
@@ -329,11 +320,7 @@ void DrawProbeMark() {
     glVertex2f(cx, cy + kCross);
     glEnd();
   }
-  glPopMatrix();
-  glMatrixMode(GL_PROJECTION);
-  glPopMatrix();
-  glMatrixMode(GL_MODELVIEW);
-  glPopAttrib();
+  EndOverlay();
 }
 
 }  // namespace lab

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <map>
 
-#include "area.h"
+#include "overlay.h"
 #include "lumicore/lumicore.h"
 
 namespace lab {
@@ -144,22 +144,7 @@ void DrawLabel(const std::string& text, int x, int y, Anchor anchor) {
       break;
     case Anchor::kLowerCentre: left = x - w / 2; break;
   }
-  const Area area = DrawingArea();
-  glPushAttrib(GL_ALL_ATTRIB_BITS);
-  glMatrixMode(GL_TEXTURE);
-  glPushMatrix();
-  glLoadIdentity();
-  glMatrixMode(GL_PROJECTION);
-  glPushMatrix();
-  glLoadIdentity();
-  glOrtho(0, area.width, 0, area.height, -1, 1);
-  glMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
-  glLoadIdentity();
-  ViewportToArea();
-  for (GLenum cap : {GL_LIGHTING, GL_DEPTH_TEST, GL_CULL_FACE, GL_ALPHA_TEST, GL_FOG, GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T,
-                     GL_TEXTURE_GEN_R, GL_TEXTURE_GEN_Q, GL_TEXTURE_2D})
-    glDisable(cap);
+  BeginOverlay();
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glColor4fv(kBox);
@@ -182,13 +167,7 @@ void DrawLabel(const std::string& text, int x, int y, Anchor anchor) {
   glTexCoord2f(0, 0);
   glVertex2f(x0, y1);
   glEnd();
-  glPopMatrix();
-  glMatrixMode(GL_PROJECTION);
-  glPopMatrix();
-  glMatrixMode(GL_TEXTURE);
-  glPopMatrix();
-  glMatrixMode(GL_MODELVIEW);
-  glPopAttrib();
+  EndOverlay();
 }
 
 void ForgetLabels() {

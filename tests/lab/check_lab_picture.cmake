@@ -12,6 +12,7 @@ function(run)
     message(FATAL_ERROR "${ARGN}: exit status ${rc}\n${out}${err}")
   endif()
   set(err "${err}" PARENT_SCOPE)
+  set(out "${out}" PARENT_SCOPE)
 endfunction()
 function(differing a b result)
   execute_process(COMMAND "${COMPARE}" -metric AE "${WORK}/${a}" "${WORK}/${b}" null:
@@ -58,5 +59,17 @@ endif()
 differing(default.png sixty.png pixels)
 if(NOT pixels STREQUAL "0")
   message(FATAL_ERROR "with no --frame the lab did not write frame 60: ${pixels} pixels differ")
+endif()
+# umbrafield-shot says the same of its first frame.
+run("${SHOT}" --frame 1 --out first-shot.png)
+if(NOT err MATCHES "^umbrafield-shot: frame 1 has no shadows: [^\n]*\n$")
+  message(FATAL_ERROR "no one line about the shot's frame 1: '${err}'")
+endif()
+
+# The probe headless: its figures on stdout, for a floor point in the wall's
+# shadow.
+run("${LAB}" --probe 350,228)
+if(NOT out MATCHES "^probe: light's depth 0\\.[0-9]+ \\([0-9.]+ u\\), texture 0\\.[0-9]+, difference -0\\.[0-9]+ \\(offset 0\\.[0-9]+ of it\\), hidden, texel [0-9.]+ x [0-9.]+ u\nprobe point: -?[0-9.]+ 0\\.000 -?[0-9.]+; texel [0-9]+ [0-9]+ of 512\n$")
+  message(FATAL_ERROR "the probe's figures are not as expected: '${out}'")
 endif()
 message(STATUS "the lab's pictures are right")

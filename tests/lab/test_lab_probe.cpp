@@ -231,14 +231,8 @@ TEST_F(LabProbe, ThePointAndItsTexelAreMarked) {
   const lab::Area area = lab::DrawingArea();
   // A floor point, in the picture: where the camera shows it.
   const double world[3] = {-6, 0, -8};
-  GLdouble mv[16], pr[16];
-  GLint vp[4];
-  glGetDoublev(GL_MODELVIEW_MATRIX, mv);
-  glGetDoublev(GL_PROJECTION_MATRIX, pr);
-  glGetIntegerv(GL_VIEWPORT, vp);
-  double x = 0, y = 0, z = 0;
-  ASSERT_TRUE(gluProject(world[0], world[1], world[2], mv, pr, vp, &x, &y, &z));
-  const int px = int(x) - area.x, py = int(y) - area.y;
+  const auto at_window = demotest::WindowPoint(world);
+  const int px = int(at_window[0]) - area.x, py = int(at_window[1]) - area.y;
   lab::RequestProbe(px, area.height - 1 - py);
   Passes(1, KeepArea);
   const lab::ProbeFigures* f = lab::CurrentProbe();

@@ -33,6 +33,20 @@ int main(int argc, char** argv) {
           rows.push_back(std::vector<uint8_t>(bmpfix::Stride(5, bits), uint8_t(bits <= 8 ? 1 : 0x5A + r)));
         ok = write(bmpfix::Build(h, std::vector<uint32_t>(size_t(colors), 0x00808080u), rows)) && ok;
       }
+  // Files cut short in their pixels, each row order, with a table and
+  // without: what they hold loads, the rest is black.
+  for (uint16_t bits : {8, 24, 32})
+    for (int32_t height : {3, -3}) {
+      bmpfix::Header h;
+      h.width = 3;
+      h.height = height;
+      h.bits = bits;
+      std::vector<std::vector<uint8_t>> rows(3, std::vector<uint8_t>(bmpfix::Stride(3, bits), 0x21));
+      std::vector<uint8_t> file =
+          bmpfix::Build(h, std::vector<uint32_t>(bits <= 8 ? 4 : 0, 0x00405060u), rows);
+      file.resize(file.size() - bmpfix::Stride(3, bits) - 1);
+      ok = write(file) && ok;
+    }
   // 32-bit channel masks in other orders, with and without an alpha mask.
   const bmpfix::Image image = bmpfix::Pattern(3, 2);
   for (uint32_t info : {40u, 108u, 124u})

@@ -11,10 +11,6 @@ namespace {
 
 // The widest or tallest image accepted; keeps every size computation small.
 constexpr int64_t kMaxSide = 1 << 16;
-// A run-length file may describe a bitmap larger than itself, up to this
-// many bytes (an 8192 by 8192 image of 8 bits); a larger one is refused
-// rather than allocated from a few bytes of stream.
-constexpr uint64_t kMaxExpandedBytes = uint64_t(64) << 20;
 
 // Where the information header's fields lie, from its start.
 constexpr size_t kInfoWidth = 4;
@@ -125,8 +121,8 @@ int BmpDepthField(const uint8_t* data, size_t size) {
 // The headers and masks must lie inside the file and the pixels after them.
 // The rows may stop short, as may a run-length stream (anywhere, even where
 // it starts) and a colour table (at the pixels): what is missing is black.
-// A bitmap larger than the file may be, run-length or cut, is refused beyond
-// kMaxExpandedBytes. The file's own size field is not trusted.
+// A bitmap larger than the file, run-length or cut, is refused beyond
+// kBmpMaxBeyondFileBytes. The file's own size field is not trusted.
 bool ParseBmpHeader(const uint8_t* data, size_t size, BmpHeader& out) {
   if (!data || size < kBmpFileHeaderBytes + 4 || data[0] != 'B' || data[1] != 'M') return false;
   const uint8_t* info = data + kBmpFileHeaderBytes;
@@ -179,7 +175,7 @@ bool ParseBmpHeader(const uint8_t* data, size_t size, BmpHeader& out) {
   const uint64_t colors_in_file = std::min(colors, (offset - after_header) / color_bytes);
   const int64_t stride = DibStride(width, bits);
   const uint64_t bitmap_bytes = uint64_t(stride) * uint64_t(rows);
-  if (offset + bitmap_bytes > size && bitmap_bytes > std::max<uint64_t>(size, kMaxExpandedBytes)) return false;
+  if (offset + bitmap_bytes > size && bitmap_bytes > std::max<uint64_t>(size, kBmpMaxBeyondFileBytes)) return false;
 
   out.width = int(width);
   out.rows = int(rows);

@@ -15,6 +15,11 @@ constexpr uint32_t kBmpInfoBytes = 40;      // BITMAPINFOHEADER, the smallest Wi
 // Both headers of the smallest Windows file, all that the depth probe reads.
 constexpr size_t kBmpHeadersBytes = kBmpFileHeaderBytes + kBmpInfoBytes;
 
+// A run-length file, or one cut short, may describe a bitmap larger than
+// itself, up to this many bytes (an 8192 by 8192 image of 8 bits); a larger
+// one is refused rather than allocated from a few bytes of file.
+constexpr uint64_t kBmpMaxBeyondFileBytes = uint64_t(64) << 20;
+
 // Little-endian fields; `p` must have 2 or 4 readable bytes.
 uint16_t Read16(const uint8_t* p);
 uint32_t Read32(const uint8_t* p);
